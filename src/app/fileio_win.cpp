@@ -1,0 +1,111 @@
+#include "app/fileio.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+
+std::wstring Utf8ToWide(const std::string &s) {
+    if (s.empty()) return std::wstring();
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), nullptr, 0);
+    std::wstring w((size_t)n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), (int)s.size(), &w[0], n);
+    return w;
+}
+
+std::string WideToUtf8(const std::wstring &w) {
+    if (w.empty()) return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), nullptr, 0, nullptr, nullptr);
+    std::string s((size_t)n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), &s[0], n, nullptr, nullptr);
+    return s;
+}
+
+bool ReadWholeFile(const std::string &path, std::string *data) {
+    FILE *f = _wfopen(Utf8ToWide(path).c_str(), L"rb");
+    if (!f) return false;
+    data->clear();
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data->append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool WriteFileReplacing(const std::string &path, const std::string &data) {
+    std::wstring wpath = Utf8ToWide(path);
+    std::wstring tmp = wpath + L".tmp";
+    FILE *f = _wfopen(tmp.c_str(), L"wb");
+    if (!f) return false;
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok || !MoveFileExW(tmp.c_str(), wpath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool AppendToFile(const std::string &path, const std::string &data, bool *created) {
+    std::wstring wpath = Utf8ToWide(path);
+    bool existed = GetFileAttributesW(wpath.c_str()) != INVALID_FILE_ATTRIBUTES;
+    FILE *f = _wfopen(wpath.c_str(), L"ab");
+    if (!f) return false;
+    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (created) *created = !existed;
+    return ok;
+}
+
+bool FileExists(const std::string &path) {
+    DWORD a = GetFileAttributesW(Utf8ToWide(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DeleteFileAt(const std::string &path) { return DeleteFileW(Utf8ToWide(path).c_str()) != 0; }
+
+bool CreateFolder(const std::string &path) {
+    std::wstring w = Utf8ToWide(path);
+    if (CreateDirectoryW(w.c_str(), nullptr)) return true;
+    DWORD a = GetFileAttributesW(w.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string GetEnvUtf8(const char *name) {
+    std::wstring wname = Utf8ToWide(name);
+    wchar_t buf[32768];
+    DWORD n = GetEnvironmentVariableW(wname.c_str(), buf, 32768);
+    if (n == 0 || n >= 32768) return std::string();
+    return WideToUtf8(std::wstring(buf, n));
+}
+
+void LocalTimeOfDay(int *hour, int *minute, int *second) {
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    *hour = st.wHour;
+    *minute = st.wMinute;
+    *second = st.wSecond;
+}
+
+std::string ExecutableFolder() {
+    wchar_t buf[32768];
+    DWORD n = GetModuleFileNameW(nullptr, buf, 32768);
+    std::wstring p(buf, n);
+    size_t slash = p.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::string(".") : WideToUtf8(p.substr(0, slash));
+}
+
+bool ListFolder(const std::string &path, std::vector<DirEntry> *entries) {
+    entries->clear();
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((Utf8ToWide(path) + L"\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    do {
+        std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..") continue;
+        entries->push_back({WideToUtf8(name), (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return true;
+}

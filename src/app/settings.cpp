@@ -1,0 +1,116 @@
+#include "app/settings.h"
+
+#include <cstdio>
+
+#include "app/fileio.h"
+#include "app/ini.h"
+
+void InitPaths(AppState *app, const std::string &appdata, const std::string &exeFolder) {
+    // The platform caps these paths at 260 characters; a longer APPDATA is
+    // taken as it is, since every file call here accepts long paths.
+    if (!appdata.empty()) {
+        app->dataFolder = appdata + kPathSep + "Orvalen";
+        CreateFolder(app->dataFolder);
+        app->logPath = app->dataFolder + kPathSep + "log.txt";
+        app->settingsPath = app->dataFolder + kPathSep + "settings.ini";
+    } else {
+        app->dataFolder.clear();
+        app->settingsPath = "settings.ini";
+        app->logPath = "log.txt";
+    }
+    app->soundsDir = exeFolder + kPathSep + "Sons";
+}
+
+void InitPathsFromSystem(AppState *app) { InitPaths(app, GetEnvUtf8("APPDATA"), ExecutableFolder()); }
+
+std::string FormatParamForFile(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", value);
+    return buf;
+}
+
+void ReadVoiceSection(const IniDoc &doc, const std::string &section, VoiceParams *p) {
+    for (int r = 0; r < kParamCount; r++) {
+        std::string v;
+        if (!IniGet(doc, section, kParamTable[r].key, &v)) continue;
+        if (v.size() > 39) v.resize(39);  // the platform reads into 40 characters
+        if (v.empty()) continue;
+        *ParamField(p, kParamTable[r].field) = ParamFromText(r, v);
+    }
+    std::string b;
+    if (IniGet(doc, section, "bypass", &b)) p->bypass = IniParseInt(b) != 0 ? 1 : 0;
+}
+
+void LoadSettings(AppState *app) {
+    IniDoc doc;
+    IniLoad(app->settingsPath, &doc);
+    app->liveParams = DefaultVoiceParams();
+    ReadVoiceSection(doc, "dsp", &app->liveParams);
+
+    std::string v;
+    int vol = IniGet(doc, "mon", "vol", &v) ? IniParseInt(v) : 80;
+    app->monitorVolume = (float)vol / 100.0f;
+    app->hotkeysEnabled = (IniGet(doc, "opt", "hotkeys", &v) ? IniParseInt(v) : 1) != 0;
+    app->trayMinimize = (IniGet(doc, "opt", "traymin", &v) ? IniParseInt(v) : 1) != 0;
+    int tab = IniGet(doc, "opt", "tab", &v) ? IniParseInt(v) : 0;
+    app->currentTab = (tab < 0 || tab > 5) ? 0 : tab;
+    int skin = IniGet(doc, "opt", "skin", &v) ? IniParseInt(v) : 0;
+    app->currentSkin = (skin < 0 || skin > 8) ? 0 : skin;
+}
+
+void SaveSettings(AppState *app) {
+    if (app->selfTestMode) return;
+    IniDoc doc;
+    // A settings file that exists but cannot be read is left alone rather
+    // than replaced by what this run knows.
+    if (!IniLoad(app->settingsPath, &doc) && FileExists(app->settingsPath)) return;
+
+    const VoiceParams &p = app->liveParams;
+    for (int r = 0; r < kParamCount; r++) IniSet(&doc, "dsp", kParamTable[r].key, FormatParamForFile(ParamValue(p, r)));
+    IniSet(&doc, "dsp", "bypass", p.bypass ? "1" : "0");
+
+    const AppHooks &h = app->hooks;
+    if (h.selectedDevice) {
+        static const struct { DeviceListId id; const char *section, *key; } kDev[] = {
+            {DeviceListId::Input, "dev", "in"},
+            {DeviceListId::Output, "dev", "out"},
+            {DeviceListId::Monitor, "mon", "dev"},
+        };
+        for (const auto &d : kDev) {
+            std::string text = h.selectedDevice(h.user, d.id);
+            if (!text.empty()) IniSet(&doc, d.section, d.key, text);
+        }
+    }
+    if (h.monitorChecked) {
+        int on = h.monitorChecked(h.user);
+        if (on >= 0) IniSet(&doc, "mon", "on", on ? "1" : "0");
+    }
+    IniSet(&doc, "mon", "vol", std::to_string((int)(app->monitorVolume * 100 + 0.5)));
+    IniSet(&doc, "dev", "running", app->engineRunning ? "1" : "0");
+    IniSet(&doc, "opt", "hotkeys", app->hotkeysEnabled ? "1" : "0");
+    IniSet(&doc, "opt", "traymin", app->trayMinimize ? "1" : "0");
+    IniSet(&doc, "opt", "tab", std::to_string(app->currentTab));
+    IniSet(&doc, "opt", "skin", std::to_string(app->currentSkin));
+    IniSave(app->settingsPath, doc);
+}
+
+void AppendLog(const AppState *app, const std::string &text) {
+    int h, m, s;
+    LocalTimeOfDay(&h, &m, &s);
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d  ", h, m, s);
+    // Line feeds inside the text become CR LF, as in a text-mode file.
+    std::string line = stamp;
+    for (char c : text) {
+        if (c == '\n') line += '\r';
+        line += c;
+    }
+    line += "\r\n";
+    if (!FileExists(app->logPath)) line = "\xEF\xBB\xBF" + line;
+    AppendToFile(app->logPath, line, nullptr);
+}
+
+void SetStatus(AppState *app, const std::string &text) {
+    if (app->hooks.showStatus) app->hooks.showStatus(app->hooks.user, text);
+    AppendLog(app, text);
+}

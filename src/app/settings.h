@@ -1,0 +1,64 @@
+// The program's own files: the data folder, settings.ini and log.txt, the
+// status line that also logs, and the loading and saving of every settings
+// key outside the personal preset slots.
+#pragma once
+
+#include <string>
+
+#include "params/params.h"
+
+// Which of the three device lists an accessor is asked about.
+enum class DeviceListId { Input, Output, Monitor };
+
+// Pieces that come later (device lists, monitor check box, status line)
+// plug in here; an empty hook means "nothing selected": the key is not
+// written and the text goes nowhere but the log.
+struct AppHooks {
+    void *user = nullptr;
+    // Text of the selected entry, or empty when nothing is selected.
+    std::string (*selectedDevice)(void *user, DeviceListId list) = nullptr;
+    // State of the monitor check box; -1 when there is no check box.
+    int (*monitorChecked)(void *user) = nullptr;
+    // Shows a status text (the window's status line, the CLI's stdout).
+    void (*showStatus)(void *user, const std::string &text) = nullptr;
+};
+
+// State of the user-interface thread that the settings file mirrors.
+struct AppState {
+    std::string dataFolder;    // empty when APPDATA is not set
+    std::string settingsPath;
+    std::string logPath;
+    std::string soundsDir;
+    float monitorVolume = 0.8f;
+    int hotkeysEnabled = 1;
+    int trayMinimize = 1;
+    int currentTab = 0;
+    int currentSkin = 0;
+    int engineRunning = 0;
+    bool selfTestMode = false;
+    VoiceParams liveParams = DefaultVoiceParams();
+    AppHooks hooks;
+};
+
+// Builds the paths from the value of APPDATA (empty: bare names in the
+// current folder, nothing created) and the executable's folder, and creates
+// the data folder.
+void InitPaths(AppState *app, const std::string &appdata, const std::string &exeFolder);
+// Same, reading APPDATA and the executable's folder from the system.
+void InitPathsFromSystem(AppState *app);
+
+void LoadSettings(AppState *app);
+void SaveSettings(AppState *app);
+
+// Reads the voice setting of section `dsp` (66 keys and bypass) from an INI
+// document over *p, key by key: missing or empty values keep what *p holds.
+struct IniDoc;
+void ReadVoiceSection(const IniDoc &doc, const std::string &section, VoiceParams *p);
+// "%.3f" text of a parameter value, as every file of the program writes it.
+std::string FormatParamForFile(double value);
+
+// One line "HH:MM:SS  text" appended to the log; a new log starts with the
+// UTF-8 byte-order mark. A log that cannot be written is silently skipped.
+void AppendLog(const AppState *app, const std::string &text);
+// Shows the text in the status line (through the hook) and logs it.
+void SetStatus(AppState *app, const std::string &text);

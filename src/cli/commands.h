@@ -1,0 +1,5 @@
+// One function per subcommand; each takes the arguments after its name and
+// returns the process exit status (0 success, 2 bad input).
+#pragma once
+
+int CmdParams(int argc, char **argv);
