@@ -114,3 +114,11 @@ void SetStatus(AppState *app, const std::string &text) {
     if (app->hooks.showStatus) app->hooks.showStatus(app->hooks.user, text);
     AppendLog(app, text);
 }
+
+void CommitLiveParams(AppState *app) {
+    if (app->handover) PublishParams(app->handover, app->liveParams);
+}
+
+void RefreshParamControls(AppState *app) {
+    if (app->hooks.refreshParamControls) app->hooks.refreshParamControls(app->hooks.user);
+}

@@ -21,6 +21,12 @@ struct AppHooks {
     int (*monitorChecked)(void *user) = nullptr;
     // Shows a status text (the window's status line, the CLI's stdout).
     void (*showStatus)(void *user, const std::string &text) = nullptr;
+    // Sets the checked state of the 34 effect buttons (selected one on).
+    void (*setEffectButtons)(void *user, int selected) = nullptr;
+    // Brings every parameter control back in line with liveParams.
+    void (*refreshParamControls)(void *user) = nullptr;
+    // Shows a personal slot's name and enables or disables its "Charger".
+    void (*setSlotUi)(void *user, int slot, const std::string &name, bool loadEnabled) = nullptr;
 };
 
 // State of the user-interface thread that the settings file mirrors.
@@ -37,6 +43,9 @@ struct AppState {
     int engineRunning = 0;
     bool selfTestMode = false;
     VoiceParams liveParams = DefaultVoiceParams();
+    // Where a changed liveParams is handed to the audio thread (none: the
+    // change stays in liveParams until an engine takes a copy).
+    ParamHandover *handover = nullptr;
     AppHooks hooks;
 };
 
@@ -60,5 +69,10 @@ std::string FormatParamForFile(double value);
 // One line "HH:MM:SS  text" appended to the log; a new log starts with the
 // UTF-8 byte-order mark. A log that cannot be written is silently skipped.
 void AppendLog(const AppState *app, const std::string &text);
+// Hands liveParams to the audio thread: publishes it and raises paramsChanged.
+void CommitLiveParams(AppState *app);
+// Runs the refreshParamControls hook, when there is one.
+void RefreshParamControls(AppState *app);
+
 // Shows the text in the status line (through the hook) and logs it.
 void SetStatus(AppState *app, const std::string &text);
