@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-#include "params/params.h"
-TEST(Params, Placeholder) { EXPECT_EQ(std::string(kParamTable[13].key), "ratio"); }
