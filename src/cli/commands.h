@@ -3,3 +3,6 @@
 #pragma once
 
 int CmdParams(int argc, char **argv);
+int CmdExport(int argc, char **argv);
+int CmdSounds(int argc, char **argv);
+int CmdRender(int argc, char **argv);

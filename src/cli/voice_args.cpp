@@ -6,6 +6,8 @@
 #include "app/fileio.h"
 #include "app/ini.h"
 #include "app/settings.h"
+#include "params/preset_file.h"
+#include "params/presets.h"
 
 int TakeVoiceArg(int argc, char **argv, int *i, VoiceArgs *args, bool allowBypass) {
     const char *a = argv[*i];
@@ -16,6 +18,23 @@ int TakeVoiceArg(int argc, char **argv, int *i, VoiceArgs *args, bool allowBypas
         }
         return argv[++*i];
     };
+    if (std::strcmp(a, "--preset") == 0) {
+        const char *v = value(a);
+        if (!v) return -1;
+        // One digit, 0 to 8: the index of the preset or voice theme.
+        if (!(v[0] >= '0' && v[0] < '0' + kPresetCount && v[1] == 0)) {
+            std::fprintf(stderr, "orvalen: --preset needs a number from 0 to %d, got '%s'\n", kPresetCount - 1, v);
+            return -1;
+        }
+        args->preset = v[0] - '0';
+        return 1;
+    }
+    if (std::strcmp(a, "--ovset") == 0) {
+        const char *v = value(a);
+        if (!v) return -1;
+        args->ovsetFile = v;
+        return 1;
+    }
     if (std::strcmp(a, "--settings") == 0) {
         const char *v = value(a);
         if (!v) return -1;
@@ -37,6 +56,7 @@ int TakeVoiceArg(int argc, char **argv, int *i, VoiceArgs *args, bool allowBypas
 
 bool ResolveVoiceArgs(const VoiceArgs &args, const char *cmd, VoiceParams *p) {
     *p = DefaultVoiceParams();
+    if (args.preset >= 0) PresetValues(args.preset, p);
     if (!args.settingsFile.empty()) {
         IniDoc doc;
         if (!IniLoad(args.settingsFile, &doc)) {
@@ -44,6 +64,20 @@ bool ResolveVoiceArgs(const VoiceArgs &args, const char *cmd, VoiceParams *p) {
             return false;
         }
         ReadVoiceSection(doc, "dsp", p);
+    }
+    if (!args.ovsetFile.empty()) {
+        // Same rules as the program's import: defaults under the file's
+        // keys, so it replaces everything set so far except bypass.
+        switch (LoadPresetFile(args.ovsetFile, p)) {
+        case PresetFileResult::Ok: break;
+        case PresetFileResult::Unreadable:
+            std::fprintf(stderr, "orvalen %s: cannot read preset file '%s'\n", cmd, args.ovsetFile.c_str());
+            return false;
+        case PresetFileResult::NotAPreset:
+            std::fprintf(stderr, "orvalen %s: '%s' is not an Orvalen preset file (4 or fewer parameter keys in section [orvalen])\n",
+                         cmd, args.ovsetFile.c_str());
+            return false;
+        }
     }
     for (const std::string &s : args.sets) {
         size_t eq = s.find('=');

@@ -50,3 +50,15 @@ DecodeResult DecodeSoundFile(const std::string &path, int64_t max_frames, std::v
     ma_decoder_uninit(&dec);
     return res;
 }
+
+DecodeResult DecodeSoundMemory(const void *data, size_t size, int64_t max_frames, std::vector<float> *out) {
+    ma_decoder_config cfg = ma_decoder_config_init(ma_format_f32, 1, kDecodeRate);
+    ma_decoder dec;
+    if (ma_decoder_init_memory(data, size, &cfg, &dec) != MA_SUCCESS) {
+        out->clear();
+        return DecodeResult::OpenFailed;
+    }
+    DecodeResult res = ReadAll(&dec, max_frames, out);
+    ma_decoder_uninit(&dec);
+    return res;
+}

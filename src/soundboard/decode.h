@@ -3,6 +3,7 @@
 // Used for the pads and by the command-line renderer, so both hear the same.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,3 +19,6 @@ enum class DecodeResult { Ok, OpenFailed, OutOfMemory };
 // and doubles; when growing fails, what was read so far is kept. A path is
 // UTF-8 text on every platform.
 DecodeResult DecodeSoundFile(const std::string &path, int64_t max_frames, std::vector<float> *out);
+// Same, from a file already in memory (the fuzz target feeds the decoder
+// this way); the bytes must stay valid for the whole call.
+DecodeResult DecodeSoundMemory(const void *data, size_t size, int64_t max_frames, std::vector<float> *out);

@@ -1,0 +1,104 @@
+// The per-block frame of the voice chain. ProcessAudio takes one block of
+// input frames and produces the same number of output frames: the voice
+// chain, the fun effect, the censor beep, the sound pads, the limiter, the
+// monitor and recorder taps and the meters. The duplex device callback only
+// wraps it; the renderer and the benchmark call it directly.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "dsp/chain.h"
+#include "effects/fx_state.h"
+#include "miniaudio.h"
+#include "params/params.h"
+#include "soundboard/pad_sound.h"
+
+static_assert(kMaxPads == 24, "pad_pos initialiser lists 24 entries");
+
+// Requests from the interface thread, taken by the audio thread once per
+// block. Every field is one 32-bit word changed with a single atomic
+// operation; nothing waits for the audio thread.
+struct EngineFlags {
+    // Voice setting hand-over; its paramsChanged flag is taken once per
+    // block. nullptr: the setting never changes while running.
+    ParamHandover *handover = nullptr;
+    std::atomic<uint32_t> padTriggerMask{0};  // bit k: start pad k from its first frame
+    std::atomic<int32_t> stopAllPads{0};
+    std::atomic<int32_t> micMuted{0};
+    std::atomic<int32_t> beepHeld{0};
+    std::atomic<int32_t> monitorFeed{0};      // write the output into the monitor ring
+};
+
+// Published after every block. Relaxed atomics: the reader may see a mix of
+// two blocks, which a meter display does not mind.
+struct EngineMeters {
+    std::atomic<float> in_peak{0};
+    std::atomic<float> out_peak{0};
+    std::atomic<float> in_peak_max{0};   // never cleared: loudest sample of the run
+    std::atomic<float> out_peak_max{0};
+    std::atomic<float> agc_gain_db{0};
+    std::atomic<float> comp_lo_db{0};
+    std::atomic<float> comp_mid_db{0};
+    std::atomic<float> comp_hi_db{0};
+    std::atomic<float> deesser_db{0};
+    std::atomic<float> limiter_db{0};
+    std::atomic<float> gate_db{0};
+    std::atomic<uint64_t> frames_done{0};
+};
+
+// The mic test recorder's two buffers and position, owned by the engine.
+// The interface thread arms a recording by storing rec_len and then
+// exchanging rec_pos to 0; the audio thread records while
+// 0 <= rec_pos < rec_len.
+struct RecorderTap {
+    float *rec_raw = nullptr;        // first input channel as delivered
+    float *rec_processed = nullptr;  // the final output sample
+    std::atomic<int32_t> rec_len{0};
+    std::atomic<int32_t> rec_pos{-1};
+};
+
+constexpr uint32_t kMonitorBlockFrames = 4096;
+
+// Everything the audio thread owns, plus pointers to what it shares. Large
+// (the effect state grows with its delay lines): allocate it on the heap.
+struct AudioContext {
+    EngineFlags *flags = nullptr;    // nullptr: no requests (offline rendering)
+    EngineMeters *meters = nullptr;  // nullptr: nothing published
+
+    VoiceParams chainParams = DefaultVoiceParams();
+    ChainState chain;
+    FxState fx;
+
+    // Live for the whole program, not reset by an engine start.
+    double mute_gain = 1.0;
+    double beep_gain = 0.0;
+    double beep_phase = 0.0;
+
+    int32_t pad_pos[kMaxPads] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                 -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // -1 = silent
+    const PadSound *pads = nullptr;
+    int padCount = 0;
+
+    ma_pcm_rb *monitorRing = nullptr;  // nullptr: no monitor ring
+    RecorderTap *recorder = nullptr;   // nullptr: no recorder
+
+    float monitor_block[kMonitorBlockFrames];
+    // The current span: the voice between blocks, the blocks' working
+    // arrays, the raw input.
+    double span_voice[kSpanFrames];
+    SpanScratch scratch;
+    float span_raw[kSpanFrames];
+};
+
+// Prepares a run at the given rate with the given setting: clears the chain
+// and the effect state, computes every coefficient, silences every pad. The
+// mute and beep gains carry on from the previous run.
+void PrepareChainRun(AudioContext *ctx, double rate, const VoiceParams &params);
+
+// One block. input: frameCount interleaved frames of inChannels floats, or
+// nullptr (the chain then runs on zeros); only its first channel is used.
+// output: frameCount interleaved frames of outChannels floats, each channel
+// the same sample. Never allocates, locks or waits.
+void ProcessAudio(AudioContext *ctx, float *output, const float *input, uint32_t frameCount, int inChannels,
+                  int outChannels);

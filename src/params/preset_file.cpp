@@ -1,0 +1,73 @@
+#include "params/preset_file.h"
+
+#include "app/fileio.h"
+#include "app/ini.h"
+#include "app/settings.h"
+#include "params/slots.h"
+
+const char *const kPresetFileVersion = "3.7.0";
+
+static const char kSection[] = "orvalen";
+
+std::string PresetFileText(const VoiceParams &p) {
+    std::string out;
+    out.reserve(1400);
+    out += "[";
+    out += kSection;
+    out += "]\r\nversion=";
+    out += kPresetFileVersion;
+    out += "\r\n";
+    for (int r = 0; r < kParamCount; r++) {
+        out += kParamTable[r].key;
+        out += '=';
+        out += FormatParamForFile(ParamValue(p, r));
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool WritePresetFile(const std::string &path, const VoiceParams &p) {
+    if (FileExists(path)) DeleteFileAt(path);
+    return WriteFileReplacing(path, PresetFileText(p));
+}
+
+int ReadPresetText(const std::string &text, VoiceParams *p) {
+    IniDoc doc;
+    IniParse(text, &doc);
+    int32_t bypass = p->bypass;
+    *p = DefaultVoiceParams();
+    p->bypass = bypass;
+    return ReadParamKeys(doc, kSection, p);
+}
+
+PresetFileResult LoadPresetFile(const std::string &path, VoiceParams *p) {
+    std::string text;
+    if (!ReadWholeFile(path, &text)) return PresetFileResult::Unreadable;
+    VoiceParams tmp = *p;
+    if (!PresetTextAccepted(ReadPresetText(text, &tmp))) return PresetFileResult::NotAPreset;
+    *p = tmp;
+    return PresetFileResult::Ok;
+}
+
+bool ExportPresetTo(AppState *app, const std::string &path) {
+    bool ok = WritePresetFile(path, app->liveParams);
+    // A failed write must not read as a success: the user would count on a
+    // file that is not there.
+    SetStatus(app, ok ? "Préréglage exporté." : "Impossible d'écrire le fichier de préréglage.");
+    return ok;
+}
+
+bool ImportPresetFrom(AppState *app, const std::string &path) {
+    // An unreadable file has no keys, like any other file that is not a preset.
+    VoiceParams p = app->liveParams;
+    if (LoadPresetFile(path, &p) != PresetFileResult::Ok) {
+        SetStatus(app, "Ce fichier n'est pas un préréglage Orvalen.");
+        return false;
+    }
+    app->liveParams = p;  // bypass came through untouched
+    RefreshParamControls(app);
+    CommitLiveParams(app);
+    SaveSettings(app);
+    SetStatus(app, "Préréglage importé. Clique « Sauver » sur un emplacement Perso pour le garder.");
+    return true;
+}

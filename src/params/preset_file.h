@@ -1,0 +1,50 @@
+// Preset files (".ovset"): the whole voice (66 parameters, never bypass) as a
+// one-section INI text that can be shared or kept outside the three slots.
+//
+//   [orvalen]
+//   version=3.7.0
+//   in_db=6.000
+//   ... one line per kParamTable row, table order, "%.3f", CR LF line ends
+//
+// Reading takes only section "orvalen" and the 66 parameter keys; the version
+// line, other keys and other sections are ignored. A text with 4 or fewer
+// parameter keys is not a preset (another INI file, an empty file).
+#pragma once
+
+#include <string>
+
+#include "params/params.h"
+
+struct AppState;
+
+// Written as the "version" value; never read back.
+extern const char *const kPresetFileVersion;
+
+// The exact bytes of a preset file for *p.
+std::string PresetFileText(const VoiceParams &p);
+
+// Replaces whatever is at `path` with the preset file of *p: an existing file
+// is deleted first, so no key of an older file survives. False when the file
+// could not be written.
+bool WritePresetFile(const std::string &path, const VoiceParams &p);
+
+// Reads a preset file's text: the program defaults, then every parameter key
+// found in section "orvalen" with a non-empty value, clamped to its row's
+// range. *p's bypass is left alone. Returns the number of keys found; the
+// text is a preset when that number is above 4 (PresetTextAccepted).
+int ReadPresetText(const std::string &text, VoiceParams *p);
+inline bool PresetTextAccepted(int keysFound) { return keysFound > 4; }
+
+// What loading a preset file from disk came to.
+enum class PresetFileResult { Ok, Unreadable, NotAPreset };
+// Reads the file at `path` into *p when it is a preset; otherwise *p is
+// untouched.
+PresetFileResult LoadPresetFile(const std::string &path, VoiceParams *p);
+
+// The "Test" page's export and import, once the user has picked a path.
+// Export: liveParams to the file, reported in the status line.
+bool ExportPresetTo(AppState *app, const std::string &path);
+// Import: the file's voice into liveParams (bypass kept), controls
+// refreshed, the audio thread told, the settings saved; a file that is not
+// a preset changes nothing and is reported as such.
+bool ImportPresetFrom(AppState *app, const std::string &path);

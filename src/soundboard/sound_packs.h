@@ -1,0 +1,82 @@
+// Sound packs: folders of MP3, WAV and FLAC files under the sounds folder
+// (`Sons` next to the executable), one pack per subfolder plus the sounds
+// folder itself. Finds and names the packs, remembers the chosen one, and
+// decodes and levels the current pack's files into the 24 pads; when a pack
+// gives nothing usable, the built-in sounds take the pads.
+//
+// Everything here runs on the user-interface thread. The audio thread reads
+// padSounds and padCount without a lock, so LoadSoundPack must only run
+// while the engine is stopped: it frees the blocks the pads point into.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "soundboard/builtin_sounds.h"
+#include "soundboard/pad_sound.h"
+
+struct AppState;
+
+constexpr int kMaxPacks = 8;        // at most 7 subfolders plus the root pack
+constexpr int kMaxPackFolders = 7;
+constexpr int kMaxPackFiles = 64;   // sound file names looked at per pack
+constexpr int kMaxLabelChars = 63;  // pack labels and pad names
+constexpr int kMinPadFrames = 240;  // 5 ms: anything shorter is not a sound
+
+struct SoundBoard {
+    // Pack list. The empty folder name is the root pack (the sounds folder).
+    std::string packFolders[kMaxPacks];
+    std::string packLabels[kMaxPacks];
+    int packCount = 0;
+    int currentPack = 0;
+
+    // Loaded sounds. Slots 0 to padCount - 1 are filled. When filesLoaded,
+    // the samples live in padBlocks; otherwise they belong to builtin.
+    PadSound padSounds[kMaxPads];
+    std::vector<float> padBlocks[kMaxPads];
+    int padCount = 0;
+    std::string padNames[kMaxPads];
+    bool filesLoaded = false;
+
+    BuiltinSounds builtin;
+};
+
+// Label of a pack folder: "Mes sons" for the root pack (empty name); a
+// leading number and the blanks, "-" and "_" after it are dropped when text
+// remains ("02_Animaux" -> "Animaux", "2024" stays "2024").
+std::string PackLabelFromFolder(const std::string &folder);
+// Pad name of a sound file: as the pack label, with "." also dropped after
+// the number, then cut at the last "." ("01 - Intro.mp3" -> "Intro").
+std::string PadNameFromFile(const std::string &fileName);
+// True for names ending in .mp3, .wav or .flac, in any case.
+bool IsSoundFileName(const std::string &name);
+// Comparison of names without regard to ASCII case (as lower case), the
+// order of the pack and file lists.
+int CompareNoCase(const std::string &a, const std::string &b);
+// Keeps at most maxUnits UTF-16 code units of UTF-8 text (the platform's
+// "characters"), never splitting a character.
+std::string KeepUtf16Units(const std::string &s, int maxUnits);
+
+// Rebuilds the pack list from soundsDir and selects the pack whose folder
+// name equals `remembered` without regard to case, else the first one.
+void ScanSoundPacksIn(SoundBoard *sb, const std::string &soundsDir, const std::string &remembered);
+// As above with app->soundsDir; the remembered name is the current pack's
+// folder after a first scan, before it the "pack" key of section "opt".
+void ScanSoundPacks(SoundBoard *sb, const AppState *app);
+
+// Folder of the current pack (soundsDir itself for the root pack).
+std::string CurrentPackFolder(const SoundBoard *sb, const std::string &soundsDir);
+// The sound file names a pack loads from: at most the first 64 the system
+// lists (folders excluded), sorted without regard to case.
+void ListPackSoundFiles(const std::string &folder, std::vector<std::string> *names);
+
+// Replaces the pads with the current pack's sounds (or the built-in ones)
+// and returns the summary line for the log. Engine stopped only.
+std::string LoadSoundPackIn(SoundBoard *sb, const std::string &soundsDir);
+// As above with app->soundsDir, and appends the summary line to the log.
+std::string LoadSoundPack(SoundBoard *sb, const AppState *app);
+
+// Text of pad button i: its name, followed on a second line by the global
+// shortcut "F1" to "F12" for the first twelve pads.
+std::string PadButtonText(const SoundBoard *sb, int pad);

@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "app/ini.h"
+#include "app/settings.h"
+#include "soundboard/sound_packs.h"
+#include "soundboard_test_util.h"
+
+namespace {
+
+// A short valid sound: 0.1 s of sine, 16-bit mono at 48000 Hz.
+void WriteShortWav(const std::string &path, double amp = 0.5) {
+    WriteWav(path, Sine(4800, 48000, 440.0, {amp}), 1, 48000, false);
+}
+
+std::unique_ptr<SoundBoard> NewBoard() { return std::unique_ptr<SoundBoard>(new SoundBoard); }
+
+std::vector<std::string> Folders(const SoundBoard &sb) {
+    return std::vector<std::string>(sb.packFolders, sb.packFolders + sb.packCount);
+}
+std::vector<std::string> Labels(const SoundBoard &sb) {
+    return std::vector<std::string>(sb.packLabels, sb.packLabels + sb.packCount);
+}
+std::vector<std::string> Names(const SoundBoard &sb) {
+    return std::vector<std::string>(sb.padNames, sb.padNames + sb.padCount);
+}
+
+}  // namespace
+
+TEST(SoundPackNames, PackLabelsAndPadNames) {
+    struct { const char *folder, *label; } packs[] = {
+        {"02_Animaux", "Animaux"},
+        {"2024", "2024"},             // only digits: the whole name
+        {"01.Animaux", ".Animaux"},   // a dot is no separator for packs
+        {"7 - _Cris", "Cris"},        // every blank, "-" and "_" after the number
+        {"12 - ", "12 - "},           // nothing left after the separators
+        {"Bruitages", "Bruitages"},
+        {"A1 Sons", "A1 Sons"},       // the number must come first
+        {"v1.2", "v1.2"},             // never cut at a dot
+        {"", "Mes sons"},             // the root pack
+    };
+    for (const auto &c : packs) EXPECT_EQ(PackLabelFromFolder(c.folder), c.label) << c.folder;
+
+    struct { const char *file, *name; } pads[] = {
+        {"01 - Intro.mp3", "Intro"},
+        {"Applause.wav", "Applause"},
+        {"2024.mp3", "mp3"},                  // the dot after the number is a separator
+        {"05_Coq.chant.flac", "Coq.chant"},   // cut at the last dot only
+        {"3.14.wav", "14"},
+        {"99 .wav", "wav"},
+        {"Sans extension", "Sans extension"},
+        {"12", "12"},
+    };
+    for (const auto &c : pads) EXPECT_EQ(PadNameFromFile(c.file), c.name) << c.file;
+
+    // At most 63 characters are kept; for pad names the cut comes before the
+    // extension is dropped, so a long name keeps a piece of it.
+    std::string longName(62, 'a');
+    EXPECT_EQ(PadNameFromFile(longName + ".wav"), longName);
+    EXPECT_EQ(PadNameFromFile(std::string(70, 'b') + ".wav"), std::string(63, 'b'));
+    EXPECT_EQ(PackLabelFromFolder("01_" + std::string(80, 'c')), std::string(63, 'c'));
+    // Characters, not bytes: "é" is one; an emoji (two UTF-16 units) that
+    // would not fit whole is left out rather than split.
+    std::string e62;
+    for (int i = 0; i < 62; i++) e62 += "\xC3\xA9";
+    EXPECT_EQ(PackLabelFromFolder(e62 + "xyz"), e62 + "x");
+    EXPECT_EQ(PackLabelFromFolder(e62 + "\xF0\x9F\x94\xAB"), e62);
+    EXPECT_EQ(PackLabelFromFolder("03 - \xC3\x89" "chos"), "\xC3\x89" "chos");
+}
+
+TEST(SoundPackNames, SoundExtensionsAndOrder) {
+    struct { const char *name; bool sound; } exts[] = {
+        {"a.mp3", true}, {"b.WAV", true}, {"c.Flac", true}, {".wav", true}, {"d.wav.txt", false},
+        {"e.mp4", false}, {"wav", false}, {"f.fla", false}, {"g.", false}, {"h.mp3 ", false},
+    };
+    for (const auto &c : exts) EXPECT_EQ(IsSoundFileName(c.name), c.sound) << c.name;
+
+    // Without regard to case, as lower case: "_" sorts before letters.
+    std::vector<std::string> v = {"b.wav", "A_b.wav", "aC.wav", "B.wav", "a.wav", "10.wav", "9.wav"};
+    std::stable_sort(v.begin(), v.end(), [](const std::string &a, const std::string &b) { return CompareNoCase(a, b) < 0; });
+    EXPECT_EQ(v, (std::vector<std::string>{"10.wav", "9.wav", "a.wav", "A_b.wav", "aC.wav", "b.wav", "B.wav"}));
+}
+
+TEST(SoundPackScan, OrderLabelsAndRootPack) {
+    SoundTmp t("scan");
+    std::string sons = t.Path("Sons");
+    MakeDir(sons);
+    for (const char *d : {"b_pack", "02_Animaux", "Zoo", "A pack", "aC", "a_b", ".cache"}) MakeDir(sons + kPathSep + d);
+    WriteBytes(sons + kPathSep + "readme.txt", "hello");
+
+    auto sb = NewBoard();
+    ScanSoundPacksIn(sb.get(), sons, "");
+    // No sound file in the root: no root pack.
+    // Without regard to case, compared as lower case ("_" before letters).
+    EXPECT_EQ(Folders(*sb), (std::vector<std::string>{"02_Animaux", "A pack", "a_b", "aC", "b_pack", "Zoo"}));
+    EXPECT_EQ(Labels(*sb), (std::vector<std::string>{"Animaux", "A pack", "a_b", "aC", "b_pack", "Zoo"}));
+    EXPECT_EQ(sb->currentPack, 0);
+
+    // A hidden sound file does not count; a visible one adds "Mes sons" last.
+    WriteShortWav(sons + kPathSep + ".hidden.wav");
+    ScanSoundPacksIn(sb.get(), sons, "");
+    EXPECT_EQ(sb->packCount, 6);
+    WriteShortWav(sons + kPathSep + "Top.WAV");
+    ScanSoundPacksIn(sb.get(), sons, "");
+    ASSERT_EQ(sb->packCount, 7);
+    EXPECT_EQ(sb->packFolders[6], "");
+    EXPECT_EQ(sb->packLabels[6], "Mes sons");
+    // The empty remembered name is the root pack's.
+    EXPECT_EQ(sb->currentPack, 6);
+    // Remembered names match without regard to case.
+    ScanSoundPacksIn(sb.get(), sons, "B_PACK");
+    EXPECT_EQ(sb->currentPack, 4);
+    // A remembered pack that is gone selects the first.
+    ScanSoundPacksIn(sb.get(), sons, "Disparu");
+    EXPECT_EQ(sb->currentPack, 0);
+
+    // A missing or empty sounds folder gives the root pack alone.
+    for (const std::string &dir : {t.Path("nowhere"), t.Path("Vide")}) {
+        if (dir == t.Path("Vide")) MakeDir(dir);
+        ScanSoundPacksIn(sb.get(), dir, "b_pack");
+        ASSERT_EQ(sb->packCount, 1) << dir;
+        EXPECT_EQ(sb->packFolders[0], "");
+        EXPECT_EQ(sb->packLabels[0], "Mes sons");
+        EXPECT_EQ(sb->currentPack, 0);
+        EXPECT_EQ(CurrentPackFolder(sb.get(), dir), dir);
+    }
+}
+
+TEST(SoundPackScan, AtMostSevenSubfoldersPlusRoot) {
+    SoundTmp t("seven");
+    std::string sons = t.Path("Sons");
+    MakeDir(sons);
+    for (int i = 0; i < 10; i++) MakeDir(sons + kPathSep + "p" + std::to_string(i));
+    WriteShortWav(sons + kPathSep + "x.wav");
+    auto sb = NewBoard();
+    ScanSoundPacksIn(sb.get(), sons, "");
+    ASSERT_EQ(sb->packCount, kMaxPacks);
+    // Which seven depends on the order the system lists them; they are sorted.
+    for (int j = 0; j + 1 < 7; j++) EXPECT_LT(CompareNoCase(sb->packFolders[j], sb->packFolders[j + 1]), 0);
+    EXPECT_EQ(sb->packFolders[7], "");
+}
+
+TEST(SoundPackScan, RememberedPackComesFromSettingsOnlyOnTheFirstScan) {
+    SoundTmp t("remember");
+    AppState app;
+    app.soundsDir = t.Path("Sons");
+    app.settingsPath = t.Path("settings.ini");
+    app.logPath = t.Path("log.txt");
+    MakeDir(app.soundsDir);
+    for (const char *d : {"01_Fun", "02_Animaux", "03_Films"}) MakeDir(app.soundsDir + kPathSep + d);
+    ASSERT_TRUE(IniWriteString(app.settingsPath, "opt", "pack", "02_animaux"));
+
+    auto sb = NewBoard();
+    ScanSoundPacks(sb.get(), &app);
+    EXPECT_EQ(sb->currentPack, 1);
+    // A later scan keeps the current pack by its folder name, whatever the
+    // file says, even when a new folder shifts the indices.
+    sb->currentPack = 2;
+    ASSERT_TRUE(IniWriteString(app.settingsPath, "opt", "pack", "01_Fun"));
+    MakeDir(app.soundsDir + kPathSep + "00_Neuf");
+    ScanSoundPacks(sb.get(), &app);
+    EXPECT_EQ(sb->packFolders[sb->currentPack], "03_Films");
+    EXPECT_EQ(sb->currentPack, 3);
+}
+
+TEST(SoundPackLoad, ThirtyFilesGiveTheFirstTwentyFourNames) {
+    SoundTmp t("thirty");
+    std::string pack = t.Path("Sons", "Gros");
+    MakeDir(t.Path("Sons"));
+    MakeDir(pack);
+    std::vector<std::string> files;
+    for (int i = 0; i < 30; i++) {
+        char name[32];
+        // Mixed case, so a case-sensitive sort would give another order.
+        std::snprintf(name, sizeof name, i % 2 ? "s%02d.wav" : "S%02d.WAV", 29 - i);
+        files.push_back(name);
+        WriteShortWav(pack + kPathSep + name, 0.2 + 0.01 * i);
+    }
+    auto sb = NewBoard();
+    ScanSoundPacksIn(sb.get(), t.Path("Sons"), "");
+    ASSERT_EQ(sb->packFolders[sb->currentPack], "Gros");
+    std::string line = LoadSoundPackIn(sb.get(), t.Path("Sons"));
+    ASSERT_EQ(sb->padCount, 24);
+    EXPECT_TRUE(sb->filesLoaded);
+    for (int i = 0; i < 24; i++) {
+        char want[8];
+        std::snprintf(want, sizeof want, "S%02d", i);
+        EXPECT_EQ(CompareNoCase(sb->padNames[i], want), 0) << i << " " << sb->padNames[i];
+        EXPECT_EQ(sb->padSounds[i].frames, 4800);
+        EXPECT_EQ(sb->padSounds[i].samples, sb->padBlocks[i].data());
+        // Levelled to -16 dBFS whatever the file's own level.
+        EXPECT_NEAR(Rms(sb->padSounds[i].samples, 4800), 0.15848931924611134, 1e-4);
+    }
+    EXPECT_EQ(line, "Table de sons : pack \xC2\xAB Gros \xC2\xBB, 24 sons.");
+}
+
+TEST(SoundPackLoad, AtMostSixtyFourSoundNamesAreLookedAt) {
+    SoundTmp t("sixtyfour");
+    for (int i = 0; i < 70; i++) WriteBytes(t.Path("f" + std::to_string(i) + (i % 3 ? ".mp3" : ".flac")), "");
+    MakeDir(t.Path("dossier.wav"));
+    WriteBytes(t.Path("notes.txt"), "x");
+    std::vector<std::string> names;
+    ListPackSoundFiles(t.dir, &names);
+    ASSERT_EQ(names.size(), 64u);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(),
+                               [](const std::string &a, const std::string &b) { return CompareNoCase(a, b) < 0; }));
+    for (const std::string &n : names) EXPECT_TRUE(IsSoundFileName(n) && n[0] == 'f') << n;
+}
+
+// Files a pack may hold that are no usable sound. None may crash the load,
+// hang it or make it allocate without bound; each is skipped, and the next
+// file takes its slot.
+TEST(SoundPackLoad, BrokenFilesAreSkipped) {
+    SoundTmp t("broken");
+    std::string sons = t.Path("Sons"), bad = t.Path("Sons", "Casse"), mixed = t.Path("Sons", "Melange");
+    MakeDir(sons);
+    MakeDir(bad);
+    MakeDir(mixed);
+
+    std::string valid;
+    {
+        WriteShortWav(t.Path("ref.wav"));
+        ASSERT_TRUE(ReadWholeFile(t.Path("ref.wav"), &valid));
+    }
+    for (const std::string &dir : {bad, mixed}) {
+        WriteBytes(dir + kPathSep + "a_empty.wav", "");
+        WriteBytes(dir + kPathSep + "b_truncated.wav", valid.substr(0, 30));
+        WriteBytes(dir + kPathSep + "c_noise.mp3", NoiseBytes(20000, 12345));
+        WriteBytes(dir + kPathSep + "d_text.flac", "This is not a FLAC file, just some text.\n");
+        WriteBytes(dir + kPathSep + "e_headeronly.wav", HandMadeWav(0xFFFFFFF0u, 0xFFFFFFC8u, 2, 48000, 0));
+        WriteWav(dir + kPathSep + "f_short.wav", Sine(200, 48000, 440.0, {0.5}), 1, 48000, true);
+        WriteBytes(dir + kPathSep + "g_text.wav", "RIFF....WAVEfmt nothing here");
+        WriteBytes(dir + kPathSep + "h_noise.wav", NoiseBytes(5000, 999));
+        MakeDir(dir + kPathSep + "i_folder.mp3");
+#ifndef _WIN32
+        // A named pipe nobody writes to: opening it for reading would block.
+        ASSERT_EQ(mkfifo((dir + kPathSep + "j_pipe.wav").c_str(), 0600), 0);
+#endif
+    }
+    // Usable despite lies in their headers: sizes far beyond the file, and
+    // a sample rate of 1 Hz (resampling would make hours of sound from
+    // 300 frames; the 30-second cap bounds it).
+    WriteBytes(mixed + kPathSep + "x_hugesizes.wav", HandMadeWav(0xFFFFFFF0u, 0xFFFFFFC8u, 1, 48000, 1000));
+    WriteBytes(mixed + kPathSep + "y_onehertz.wav", HandMadeWav(36 + 600, 600, 1, 1, 300));
+    // A float WAV holding NaN and infinity.
+    std::vector<float> nan = Sine(4800, 48000, 300.0, {0.5});
+    nan[10] = std::nanf("");
+    nan[20] = INFINITY;
+    nan[30] = -INFINITY;
+    WriteWav(mixed + kPathSep + "z_nan.wav", nan, 1, 48000, true);
+
+    AppState app;
+    app.soundsDir = sons;
+    app.logPath = t.Path("log.txt");
+    auto sb = NewBoard();
+    ScanSoundPacksIn(sb.get(), sons, "Casse");
+    ASSERT_EQ(sb->packFolders[sb->currentPack], "Casse");
+    std::string line = LoadSoundPack(sb.get(), &app);
+    // Nothing usable: the built-in sounds take over.
+    EXPECT_EQ(sb->padCount, 9);
+    EXPECT_FALSE(sb->filesLoaded);
+    EXPECT_EQ(sb->padNames[0], "Corne de brume");
+    EXPECT_EQ(line, "Table de sons : pack \xC2\xAB Casse \xC2\xBB, 9 sons (sons int\xC3\xA9gr\xC3\xA9s).");
+
+    ScanSoundPacksIn(sb.get(), sons, "melange");
+    line = LoadSoundPack(sb.get(), &app);
+    EXPECT_TRUE(sb->filesLoaded);
+    ASSERT_EQ(Names(*sb), (std::vector<std::string>{"x_hugesizes", "y_onehertz", "z_nan"}));
+    EXPECT_EQ(line, "Table de sons : pack \xC2\xAB Melange \xC2\xBB, 3 sons.");
+    // Only the frames that are really there.
+    EXPECT_EQ(sb->padSounds[0].frames, 1000);
+    // Bounded by the cap (plus at most one read's worth).
+    EXPECT_GE(sb->padSounds[1].frames, kPadMaxFrames);
+    EXPECT_LT(sb->padSounds[1].frames, kPadMaxFrames + 4800);
+    // Non-finite samples become silence; the rest is levelled as usual.
+    const PadSound &z = sb->padSounds[2];
+    ASSERT_EQ(z.frames, 4800);
+    for (int i = 0; i < z.frames; i++) ASSERT_TRUE(std::isfinite(z.samples[i])) << i;
+    EXPECT_EQ(z.samples[10], 0.0f);
+    EXPECT_EQ(z.samples[20], 0.0f);
+    EXPECT_NEAR(Rms(z.samples, z.frames), 0.15848931924611134, 1e-4);
+    for (int i = 3; i < kMaxPads; i++) {
+        EXPECT_EQ(sb->padSounds[i].samples, nullptr);
+        EXPECT_EQ(sb->padSounds[i].frames, 0);
+    }
+
+    // Both summaries went to the log, in order.
+    std::string log = ReadText(app.logPath);
+    size_t first = log.find("Casse"), second = log.find("Melange");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+}
+
+TEST(SoundPackLoad, FortyFiveSecondsAreCutToThirty) {
+    SoundTmp t("long");
+    WriteWav(t.Path("long.wav"), Sine(45 * 48000, 48000, 220.0, {0.3}), 1, 48000, false);
+    auto sb = NewBoard();
+    ScanSoundPacksIn(sb.get(), t.dir, "");
+    LoadSoundPackIn(sb.get(), t.dir);
+    ASSERT_EQ(sb->padCount, 1);
+    EXPECT_EQ(sb->padSounds[0].frames, 1440000);
+    EXPECT_EQ(sb->padNames[0], "long");
+}
+
+// Every pad of a pack made of one-second 440 Hz tones: mono 48000 Hz, one
+// second long (MP3 adds its encoder delay and padding) and levelled to the
+// same loudness whatever the file's format, rate and channels.
+static void ExpectEquallyLoudTones(const std::string &packDir, int expected) {
+    auto sb = NewBoard();
+    ScanSoundPacksIn(sb.get(), packDir, "");
+    LoadSoundPackIn(sb.get(), packDir);
+    ASSERT_EQ(sb->padCount, expected);
+    for (int i = 0; i < sb->padCount; i++) {
+        const PadSound &s = sb->padSounds[i];
+        SCOPED_TRACE(sb->padNames[i]);
+        bool mp3 = sb->padNames[i].find("mp3") != std::string::npos;
+        EXPECT_NEAR(s.frames, 48000, mp3 ? 3000 : 10);
+        EXPECT_NEAR(Rms(s.samples, s.frames), 0.15848931924611134, 0.01 * 0.15848931924611134);
+        EXPECT_NEAR(Peak(s.samples, s.frames), 0.15848931924611134 * std::sqrt(2.0), 0.01);
+    }
+}
+
+TEST(SoundPackLoad, WavFormatsEndUpEquallyLoud) {
+    SoundTmp t("formats");
+    std::string p = t.Path("Pack");
+    MakeDir(p);
+    WriteWav(p + kPathSep + "a_mono44.wav", Sine(44100, 44100, 440.0, {0.5}), 1, 44100, false);
+    // Left and right differ; the decoder averages them.
+    WriteWav(p + kPathSep + "b_stereo48.wav", Sine(48000, 48000, 440.0, {0.9, 0.1}), 2, 48000, true);
+    WriteWav(p + kPathSep + "c_quiet22.wav", Sine(22050, 22050, 440.0, {0.01}), 1, 22050, false);
+    ExpectEquallyLoudTones(p, 3);
+
+    // A quiet sound with one click would need its click pushed far above
+    // full scale: its peak is held to 0.9 instead.
+    std::vector<float> click = Sine(48000, 48000, 440.0, {0.01});
+    click[100] = 0.95f;
+    WriteWav(t.Path("click.wav"), click, 1, 48000, true);
+    auto sb = NewBoard();
+    ScanSoundPacksIn(sb.get(), t.dir, "");
+    LoadSoundPackIn(sb.get(), t.dir);
+    ASSERT_EQ(sb->padCount, 1);
+    EXPECT_NEAR(Peak(sb->padSounds[0].samples, 48000), 0.9, 1e-6);
+    EXPECT_LT(Rms(sb->padSounds[0].samples, 48000), 0.05);
+}
+
+TEST(SoundPackLoad, Mp3AndFlacEndUpEquallyLoud) {
+    if (!HaveTool("lame") || !HaveTool("flac")) GTEST_SKIP() << "lame or flac is not installed";
+    SoundTmp t("encoded");
+    std::string p = t.Path("Pack");
+    MakeDir(p);
+    WriteWav(t.Path("st.wav"), Sine(48000, 48000, 440.0, {0.5, 0.5}), 2, 48000, false);
+    std::string cmd = "lame --quiet -b 192 '" + t.Path("st.wav") + "' '" + p + kPathSep + "stereo48 mp3.mp3'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    WriteWav(t.Path("mono.wav"), Sine(44100, 44100, 440.0, {0.5}), 1, 44100, false);
+    cmd = "flac --silent -o '" + p + kPathSep + "mono44.flac' '" + t.Path("mono.wav") + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    WriteWav(p + kPathSep + "ref.wav", Sine(44100, 44100, 440.0, {0.5}), 1, 44100, false);
+    ExpectEquallyLoudTones(p, 3);
+}
+
+TEST(SoundPackLoad, SwitchingPacksFreesAndReusesBlocks) {
+    SoundTmp t("switch");
+    std::string sons = t.Path("Sons");
+    MakeDir(sons);
+    MakeDir(sons + kPathSep + "1_Plein");
+    MakeDir(sons + kPathSep + "2_Vide");
+    WriteShortWav(sons + kPathSep + "1_Plein" + kPathSep + "un.wav");
+    WriteShortWav(sons + kPathSep + "1_Plein" + kPathSep + "deux.wav");
+
+    auto sb = NewBoard();
+    ScanSoundPacksIn(sb.get(), sons, "2_Vide");
+    LoadSoundPackIn(sb.get(), sons);
+    ASSERT_EQ(sb->padCount, 9);
+    const float *builtin0 = sb->padSounds[0].samples;
+    EXPECT_EQ(builtin0, sb->builtin.sounds[0].samples);
+
+    sb->currentPack = 0;
+    LoadSoundPackIn(sb.get(), sons);
+    ASSERT_EQ(sb->padCount, 2);
+    EXPECT_EQ(Names(*sb), (std::vector<std::string>{"deux", "un"}));
+    for (int i = 2; i < kMaxPads; i++) EXPECT_EQ(sb->padSounds[i].samples, nullptr);
+    // The built-in blocks stay alive for the next fallback and are not remade.
+    EXPECT_EQ(sb->builtin.sounds[0].samples, builtin0);
+
+    sb->currentPack = 1;
+    LoadSoundPackIn(sb.get(), sons);
+    EXPECT_EQ(sb->padSounds[0].samples, builtin0);
+    for (int i = 0; i < kMaxPads; i++) EXPECT_TRUE(sb->padBlocks[i].empty()) << i;
+}
+
+TEST(SoundPackLoad, NonAsciiNamesAndButtonTexts) {
+    SoundTmp t("utf8");
+    std::string sons = t.Path("Sons");
+    std::string pack = sons + kPathSep + "03 - \xC3\x89" "chos";  // "Échos"
+    MakeDir(sons);
+    MakeDir(pack);
+    WriteShortWav(pack + kPathSep + "01_\xC3\x89t\xC3\xA9 \xE2\x98\x80.wav");  // "Été ☀"
+    auto sb = NewBoard();
+    ScanSoundPacksIn(sb.get(), sons, "");
+    std::string line = LoadSoundPackIn(sb.get(), sons);
+    ASSERT_EQ(sb->padCount, 1);
+    EXPECT_EQ(sb->padNames[0], "\xC3\x89t\xC3\xA9 \xE2\x98\x80");
+    EXPECT_EQ(line, "Table de sons : pack \xC2\xAB \xC3\x89" "chos \xC2\xBB, 1 sons.");
+
+    // F1 to F12 under the first twelve pads' names only.
+    for (int i = 0; i < kMaxPads; i++) sb->padNames[i] = "P" + std::to_string(i);
+    EXPECT_EQ(PadButtonText(sb.get(), 0), "P0\nF1");
+    EXPECT_EQ(PadButtonText(sb.get(), 11), "P11\nF12");
+    EXPECT_EQ(PadButtonText(sb.get(), 12), "P12");
+    EXPECT_EQ(PadButtonText(sb.get(), 23), "P23");
+}
+
+TEST(SoundPackLoad, LogLineIsTimeStamped) {
+    SoundTmp t("log");
+    AppState app;
+    app.soundsDir = t.Path("absent");
+    app.logPath = t.Path("log.txt");
+    app.settingsPath = t.Path("settings.ini");
+    auto sb = NewBoard();
+    ScanSoundPacks(sb.get(), &app);
+    LoadSoundPack(sb.get(), &app);
+    std::string log = ReadText(app.logPath);
+    // BOM, "HH:MM:SS", two blanks, the text, CR LF.
+    const std::string text = "Table de sons : pack \xC2\xAB Mes sons \xC2\xBB, 9 sons (sons int\xC3\xA9gr\xC3\xA9s).\r\n";
+    ASSERT_EQ(log.size(), 3 + 10 + text.size());
+    EXPECT_EQ(log.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(log[5], ':');
+    EXPECT_EQ(log[8], ':');
+    EXPECT_EQ(log.substr(11, 2), "  ");
+    EXPECT_EQ(log.substr(13), text);
+}
