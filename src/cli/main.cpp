@@ -17,7 +17,7 @@ static void Usage() {
                  "                                                  write the resolved voice setting as a preset file\n"
                  "  sounds OUTDIR [--sounds-dir DIR] [--pack NAME]\n"
                  "                                                  load a sound pack, write its pads as OUTDIR/padNN.wav\n"
-                 "  render IN OUT [--settings FILE] [--set KEY=VALUE]... [--bypass] [--block N]\n"
+                 "  render IN OUT [--preset N] [--settings FILE] [--ovset FILE] [--set KEY=VALUE]... [--bypass] [--block N]\n"
                  "                                                  run a sound file through the voice chain\n");
 }
 
