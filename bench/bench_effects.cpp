@@ -20,66 +20,16 @@
 #include "dsp/process_audio.h"
 #include "effects/fun_effect.h"
 #include "params/params.h"
+#include "speech_like.h"
 
 namespace {
 
 constexpr int kRate = 48000;
 constexpr uint32_t kBlock = 480;
 
-// Syllables of a buzzing source gliding between 90 Hz and 230 Hz through two
-// formant resonators, a hissing consonant now and then, pauses of true
-// silence between phrases. Fixed seed: every run measures the same samples.
-std::vector<float> EffectSpeech(int seconds) {
-    const int n = seconds * kRate;
-    const double pi = 3.14159265358979323846;
-    std::vector<float> out(n, 0.0f);
-    uint32_t r = 1;
-    auto rnd = [&r]() {
-        r = r * 1664525u + 1013904223u;
-        return (r >> 8) * (1.0 / 16777216.0);
-    };
-    double phase = 0, y1a = 0, y2a = 0, y1b = 0, y2b = 0, prevNoise = 0;
-    int i = 0;
-    while (i < n) {
-        int syllables = 2 + (int)(rnd() * 5);
-        for (int s = 0; s < syllables && i < n; s++) {
-            int len = (int)((0.12 + 0.2 * rnd()) * kRate);
-            bool fricative = rnd() < 0.25;
-            double f0a = 90 + 140 * rnd(), f0b = 90 + 140 * rnd();
-            double F1 = 350 + 500 * rnd(), F2 = 900 + 1400 * rnd();
-            double amp = 0.15 + 0.25 * rnd();
-            double ra = std::exp(-pi * 90 / kRate), rb = std::exp(-pi * 140 / kRate);
-            double ca = 2 * ra * std::cos(2 * pi * F1 / kRate), cb = 2 * rb * std::cos(2 * pi * F2 / kRate);
-            for (int k = 0; k < len && i < n; k++, i++) {
-                double t = (double)k / len;
-                double env = std::sin(pi * t);
-                env *= env;
-                double v;
-                if (fricative) {
-                    double w = 2 * rnd() - 1;
-                    v = 0.5 * (w - prevNoise);
-                    prevNoise = w;
-                } else {
-                    phase += (f0a + (f0b - f0a) * t) / kRate;
-                    if (phase >= 1) phase -= 1;
-                    double src = 2 * phase - 1 + 0.02 * (2 * rnd() - 1);
-                    double a = src * (1 - ra) + ca * y1a - ra * ra * y2a;
-                    y2a = y1a, y1a = a;
-                    double b = src * (1 - rb) + cb * y1b - rb * rb * y2b;
-                    y2b = y1b, y1b = b;
-                    v = 0.6 * a + 0.4 * b;
-                }
-                out[i] = (float)(amp * env * v * 2.5);
-            }
-        }
-        int pause = (int)((0.1 + 0.5 * rnd()) * kRate);
-        for (int k = 0; k < pause && i < n; k++, i++) out[i] = 0.0f;
-    }
-    return out;
-}
 
 const std::vector<float> &Speech() {
-    static const std::vector<float> s = EffectSpeech(10);
+    static const std::vector<float> s = SpeechLike(10 * kRate);
     return s;
 }
 

@@ -32,8 +32,10 @@ struct NoiseCopy {
 };
 
 TEST(EffectsBand, SilenceInIsSilenceOutAfterAReset) {
-    // Hiss, crackle, hum and beeps all wait for a voice.
-    const int indices[] = {6, 7, 8, 9, 10, 25, 26, 27, 32};
+    // Hiss, crackle, hum and beeps all wait for a voice; the vocoder's
+    // carrier runs all the time, but with no voice its band envelopes stay
+    // at zero. Band-limited voices first, then the modulation voices.
+    const int indices[] = {6, 7, 8, 9, 10, 25, 26, 27, 32, 1, 12, 13, 14, 15, 20, 28, 31};
     for (int index : indices) {
         auto fx = NewFxState();
         auto y = RunEffect(fx.get(), EffectParams(index), std::vector<double>(kSecond / 2, 0.0));

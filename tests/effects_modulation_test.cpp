@@ -16,19 +16,6 @@ namespace {
 
 constexpr int kSecond = kTestSecond;
 
-TEST(EffectsModulation, SilenceInIsSilenceOutAfterAReset) {
-    // The vocoder's carrier runs all the time; with no voice its band
-    // envelopes stay at zero.
-    const int indices[] = {1, 12, 13, 14, 15, 20, 28, 31};
-    for (int index : indices) {
-        auto fx = NewFxState();
-        auto y = RunEffect(fx.get(), EffectParams(index), std::vector<double>(kSecond / 2, 0.0));
-        int loud = 0;
-        for (double v : y) loud += v != 0.0;
-        EXPECT_EQ(loud, 0) << kEffectNames[index];
-    }
-}
-
 // A slow ramp comes out as a staircase: a new value every floor(rate/7000)
 // + 1 samples, rounded to 1/14 and then scaled by 1.1, so the steps of the
 // output are 1.1/14 high.

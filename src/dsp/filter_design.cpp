@@ -30,10 +30,14 @@ void DesignHighPass(Biquad *f, double freq, double rate) {
     f->a2 = (1.0 - alpha) / n;
 }
 
-void DesignLowPass(Biquad *f, double freq, double rate) {
+void DesignLowPass(Biquad *f, double freq, double rate) { DesignLowPassQ(f, freq, 0.7071, rate); }
+
+// 2 * 0.7071 is exactly the double nearest 1.4142, so the plain low-pass
+// keeps its coefficients to the bit.
+void DesignLowPassQ(Biquad *f, double freq, double q, double rate) {
     double w = DesignOmega(freq, rate);
     double cw = std::cos(w);
-    double alpha = std::sin(w) / 1.4142;
+    double alpha = std::sin(w) / (2.0 * q);
     double n = 1.0 + alpha;
     f->b0 = (1.0 - cw) / 2.0 / n;
     f->b1 = (1.0 - cw) / n;

@@ -17,6 +17,8 @@ double OnePoleStep(double seconds, double rate);
 // Butterworth-like sections; f is limited to 0.45 * rate.
 void DesignHighPass(Biquad *f, double freq, double rate);
 void DesignLowPass(Biquad *f, double freq, double rate);
+// Low-pass of quality q; writes the five coefficients only, memories stay.
+void DesignLowPassQ(Biquad *f, double freq, double q, double rate);
 // Peaking section: gain_db at freq with quality q; 0 dB is an identity.
 void DesignPeaking(Biquad *f, double freq, double gain_db, double q, double rate);
 // All-pass section: flat magnitude, phase turning around freq (not limited).

@@ -12,14 +12,4 @@ void DesignBand(FxState *fx, double lo, double hi) {
     DesignLowPass(&fx->bandFilter[3], hi, fx->rate);
 }
 
-void LowPassQ(FxState *fx, Biquad *section, double f, double q) {
-    double w = kFxTwoPi * std::min(f, 0.45 * fx->rate) / fx->rate;
-    double cw = std::cos(w);
-    double alpha = std::sin(w) / (2.0 * q);
-    double n = 1.0 + alpha;
-    section->b0 = (1.0 - cw) / 2.0 / n;
-    section->b1 = (1.0 - cw) / n;
-    section->b2 = section->b0;
-    section->a1 = -2.0 * cw / n;
-    section->a2 = (1.0 - alpha) / n;
-}
+void LowPassQ(FxState *fx, Biquad *section, double f, double q) { DesignLowPassQ(section, f, q, fx->rate); }
