@@ -222,5 +222,5 @@ TEST(Ini, ReadAndWriteRules) {
     EXPECT_FALSE(IniGet(doc, "b", "missing", &v));
     EXPECT_EQ(IniParseInt("42abc"), 42);
     EXPECT_EQ(IniParseInt("abc"), 0);
-    EXPECT_EQ(IniParseInt("-5"), 0);
+    EXPECT_EQ(IniParseInt("-5"), -5);
 }

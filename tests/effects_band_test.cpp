@@ -274,6 +274,28 @@ TEST(EffectsBand, AstronautBeepsFramePhrasesWithHysteresis) {
     EXPECT_LT(after, 1e-6);
 }
 
+// The beep phase is never wrapped: after some thousands of phrases the beep
+// still has to be the sine of that phase, not of a drifting reduction of it.
+TEST(EffectsBand, AstronautBeepStaysExactAfterManyPhrases) {
+    const double phases[] = {0.0, 1000.25, 3.0e6 + 0.1, 4.0e7 + 0.37};
+    for (double start : phases) {
+        auto fx = NewFxState();
+        // Quiet and not talking: no trigger, no hiss, no voice; only the beep.
+        fx->env2 = 0.005;
+        fx->beepPhase = start;
+        fx->beepFreq = 2525.0;
+        fx->beepCount = 50;
+        RoomValues room{};
+        double phase = start;
+        for (int i = 0; i < 50; i++) {
+            double y = FxAstronaut(fx.get(), 0.0, &room);
+            phase += 2525.0 / kTestRate;
+            ASSERT_NEAR(y, 0.18 * std::sin(kFxTwoPi * phase), 1e-15) << start << " at " << i;
+        }
+        EXPECT_EQ(fx->beepCount, 0);
+    }
+}
+
 TEST(EffectsBand, WhispererTurnsTheVoiceIntoHighNoise) {
     auto fx = NewFxState();
     const int n = kSecond;

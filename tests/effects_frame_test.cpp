@@ -68,7 +68,8 @@ TEST(EffectsFrame, EffectNamesAreOneEmojiABlankAndTheName) {
 }
 
 // The effects' inline sine stands in for the library's on every phase they
-// use: oscillator phases up to 2 pi, shifter weights, beeps far beyond.
+// give it: oscillator phases up to 2 pi, shifter and window weights, and a
+// wide margin beyond.
 TEST(EffectsFrame, FastSineMatchesTheLibrary) {
     const struct {
         double from, to;

@@ -142,6 +142,14 @@ TEST(Slots, NamesAreCutAndKeptOnOneLine) {
     EXPECT_EQ(SlotKey(r.app, 0, "name"), kept);
     EXPECT_EQ(r.slotUi.back().name, kept);
 
+    // An emoji takes two of the 63 units: 31 of them fit, with one "a" after.
+    std::string emoji, emojiKept;
+    for (int i = 0; i < 40; i++) emoji += "\xF0\x9F\x8E\xA4";  // 🎤
+    for (int i = 0; i < 31; i++) emojiKept += "\xF0\x9F\x8E\xA4";
+    ASSERT_TRUE(SaveSlot(&r.app, 2, "a" + emoji));
+    EXPECT_EQ(SlotKey(r.app, 2, "name"), "a" + emojiKept);
+    EXPECT_EQ(r.slotUi.back().name, "a" + emojiKept);
+
     // A pasted line break cannot plant keys or sections in the settings file.
     ASSERT_TRUE(SaveSlot(&r.app, 1, "a\r\n[dsp]\r\nin_db=24"));
     IniDoc doc;

@@ -164,8 +164,8 @@ int IniParseInt(const std::string &text) {
         if (v < 1000000000LL) v = v * 10 + (text[i] - '0');
         i++;
     }
-    if (neg) return 0;
-    return v > 2147483647LL ? 2147483647 : (int)v;
+    if (v > 2147483647LL) v = 2147483647LL;
+    return neg ? -(int)v : (int)v;
 }
 
 int IniReadInt(const std::string &path, const std::string &section, const std::string &key, int def) {

@@ -32,8 +32,8 @@ bool IniLoad(const std::string &path, IniDoc *doc);
 bool IniSave(const std::string &path, const IniDoc &doc);
 std::string IniReadString(const std::string &path, const std::string &section, const std::string &key,
                           const std::string &def);
-// Integer as GetPrivateProfileInt reads it: leading decimal digits, 0 for a
-// value that does not start with a digit; a negative value reads as 0.
+// Integer as GetPrivateProfileInt reads it: an optional sign and leading
+// decimal digits, 0 for a value that does not start with a number.
 int IniReadInt(const std::string &path, const std::string &section, const std::string &key, int def);
 bool IniWriteString(const std::string &path, const std::string &section, const std::string &key,
                     const std::string &value);

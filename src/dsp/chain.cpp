@@ -100,16 +100,20 @@ void UpdateCoefficients(ChainState *cs, const VoiceParams &p) {
     // earlier, so bass does not pump and sibilants do not slip through.
     double ratio = std::max(1.0, p.ratio);
     double knee = std::max(0.0, p.knee_db);
+    // Every time is scaled while still in ms and only then divided by 1000,
+    // the one rounding order of all the chain's poles.
     double att = p.att_ms / 1000.0, rel = p.rel_ms / 1000.0;
-    double rel_lo = 2.0 * rel, rel_mid = rel, rel_hi = 0.7 * rel;
+    double rel_lo = 2.0 * p.rel_ms / 1000.0, rel_mid = rel, rel_hi = 0.7 * p.rel_ms / 1000.0;
     if (IsOn(p.am_on)) {
         rel_lo = 1.5 * EnergyReleaseMs(p.en_lo) / 1000.0;
         rel_mid = EnergyReleaseMs(p.en_mi) / 1000.0;
         rel_hi = 0.7 * EnergyReleaseMs(p.en_hi) / 1000.0;
     }
-    SetCompBand(&cs->comp_lo, p.thr_db, ratio, knee, OnePolePole(3.0 * att, rate), OnePolePole(rel_lo, rate));
+    SetCompBand(&cs->comp_lo, p.thr_db, ratio, knee, OnePolePole(3.0 * p.att_ms / 1000.0, rate),
+                OnePolePole(rel_lo, rate));
     SetCompBand(&cs->comp_mid, p.thr_db, ratio, knee, OnePolePole(att, rate), OnePolePole(rel_mid, rate));
-    SetCompBand(&cs->comp_hi, p.thr_db - 3.0, ratio, knee, OnePolePole(0.4 * att, rate), OnePolePole(rel_hi, rate));
+    SetCompBand(&cs->comp_hi, p.thr_db - 3.0, ratio, knee, OnePolePole(0.4 * p.att_ms / 1000.0, rate),
+                OnePolePole(rel_hi, rate));
     SetCompBand(&cs->comp_wide, p.thr_db, ratio, knee, OnePolePole(att, rate), OnePolePole(rel, rate));
 
     // 6. Parametric equaliser.

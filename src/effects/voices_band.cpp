@@ -99,7 +99,10 @@ double FxAstronaut(FxState *fx, double x, RoomValues *room) {
     double wet = (fx->env2 > 0.008 ? 0.006 * n : 0.0) + 0.5 * b;
     if (fx->beepCount > 0) {
         fx->beepPhase += fx->beepFreq / fx->rate;  // cycles
-        wet += 0.18 * FxSin(kFxTwoPi * fx->beepPhase);
+        // The beep phase is never wrapped and passes FxSin's exact range
+        // (about 2^24 radians) after a couple of thousand phrases; the
+        // library's sine stays exact, and it is only called while beeping.
+        wet += 0.18 * std::sin(kFxTwoPi * fx->beepPhase);
         fx->beepCount--;
     }
     return wet;

@@ -71,7 +71,9 @@ double FxCyborg(FxState *fx, double x, RoomValues *room) {
     double tap = FxDelayRead(fx, 0.005 * fx->rate);
     FxDelayWrite(fx, 0.7 * tap + s);
     int old = fx->count;
-    fx->count = old - 1;
+    // count may arrive from "Sous l'eau" at any value; the unsigned step
+    // keeps the decrement defined even at INT_MIN.
+    fx->count = (int)((unsigned)old - 1u);
     if (old < 1) {
         fx->hold = std::floor((0.5 * s + 0.6 * tap) * 24.0 + 0.5) / 24.0;
         fx->count = 2;

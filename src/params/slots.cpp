@@ -12,13 +12,17 @@
 static const size_t kNameChars = 63;
 static const size_t kValueChars = 39;
 
-// First `maxChars` characters of UTF-8 text, never splitting a character.
+// First `maxChars` characters of UTF-8 text as the platform counts them
+// (UTF-16 units: a character beyond the BMP, an emoji, takes two), never
+// splitting a character.
 static std::string CutChars(const std::string &s, size_t maxChars) {
-    size_t chars = 0;
+    size_t units = 0;
     for (size_t i = 0; i < s.size(); i++) {
-        if (((unsigned char)s[i] & 0xC0) == 0x80) continue;  // continuation byte
-        if (chars == maxChars) return s.substr(0, i);
-        chars++;
+        unsigned char c = (unsigned char)s[i];
+        if ((c & 0xC0) == 0x80) continue;  // continuation byte
+        size_t need = (c >= 0xF0 && c < 0xF8) ? 2 : 1;
+        if (units + need > maxChars) return s.substr(0, i);
+        units += need;
     }
     return s;
 }

@@ -16,7 +16,7 @@ constexpr int kSlotCount = 3;
 std::string SlotSection(int slot);
 // "Perso 1".."Perso 3", the name of a slot that has none.
 std::string DefaultSlotName(int slot);
-// A name box's text as a slot keeps it: at most 63 characters (cut on a
+// A name box's text as a slot keeps it: at most 63 UTF-16 units (cut on a
 // character boundary), line breaks turned into blanks so the name stays on
 // its own line of the settings file.
 std::string SlotNameFromBox(const std::string &text);
