@@ -6,3 +6,5 @@ int CmdParams(int argc, char **argv);
 int CmdExport(int argc, char **argv);
 int CmdSounds(int argc, char **argv);
 int CmdRender(int argc, char **argv);
+int CmdDevices(int argc, char **argv);
+int CmdRun(int argc, char **argv);

@@ -18,7 +18,10 @@ static void Usage() {
                  "  sounds OUTDIR [--sounds-dir DIR] [--pack NAME]\n"
                  "                                                  load a sound pack, write its pads as OUTDIR/padNN.wav\n"
                  "  render IN OUT [--preset N] [--settings FILE] [--ovset FILE] [--set KEY=VALUE]... [--bypass] [--block N]\n"
-                 "                                                  run a sound file through the voice chain\n");
+                 "                                                  run a sound file through the voice chain\n"
+                 "  devices                                         list the audio devices and the automatic choice\n"
+                 "  run [--in TEXT] [--out TEXT] [--monitor TEXT] [--seconds S] [--preset N] [--settings FILE]\n"
+                 "      [--ovset FILE] [--set KEY=VALUE]...         run the engine live, one line of meters per second\n");
 }
 
 int main(int argc, char **argv) {
@@ -36,6 +39,8 @@ int main(int argc, char **argv) {
     if (cmd == "export") return CmdExport(argc - 2, argv + 2);
     if (cmd == "sounds") return CmdSounds(argc - 2, argv + 2);
     if (cmd == "render") return CmdRender(argc - 2, argv + 2);
+    if (cmd == "devices") return CmdDevices(argc - 2, argv + 2);
+    if (cmd == "run") return CmdRun(argc - 2, argv + 2);
     if (cmd == "-h" || cmd == "--help" || cmd == "help") { Usage(); return 0; }
     std::fprintf(stderr, "orvalen: unknown command '%s'\n", cmd.c_str());
     Usage();

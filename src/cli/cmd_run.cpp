@@ -1,0 +1,116 @@
+// orvalen run [--in TEXT] [--out TEXT] [--monitor TEXT] [--seconds S]
+// [--preset N] [--settings FILE] [--ovset FILE] [--set KEY=VALUE]...:
+// chooses the devices as the program does (a given TEXT stands for the name
+// saved in the settings), runs the engine, and the headset monitor when
+// --monitor is given, printing the status texts and one line of meters per
+// second, until S seconds have passed or Ctrl+C. Writes no file.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "cli/cli_engine_ui.h"
+#include "cli/commands.h"
+#include "cli/voice_args.h"
+#include "engine/device_list.h"
+#include "soundboard/sound_packs.h"
+
+static const char kRunUsage[] =
+    "usage: orvalen run [--in TEXT] [--out TEXT] [--monitor TEXT] [--seconds S]\n"
+    "                   [--preset N] [--settings FILE] [--ovset FILE] [--set KEY=VALUE]...\n";
+
+static volatile std::sig_atomic_t g_interrupted = 0;
+static void OnInterrupt(int) { g_interrupted = 1; }
+
+static double Dbfs(float peak) { return peak > 0 ? 20.0 * std::log10((double)peak) : -120.0; }
+
+int CmdRun(int argc, char **argv) {
+    VoiceArgs voice;
+    SavedDeviceNames saved;
+    bool monitor = false;
+    double seconds = -1;
+    for (int i = 0; i < argc; i++) {
+        int taken = TakeVoiceArg(argc, argv, &i, &voice, false);
+        if (taken < 0) return 2;
+        if (taken > 0) continue;
+        std::string a = argv[i];
+        bool hasValue = i + 1 < argc;
+        if ((a == "--in" || a == "--out" || a == "--monitor" || a == "--seconds") && !hasValue) {
+            std::fprintf(stderr, "orvalen run: %s needs a value\n", a.c_str());
+            return 2;
+        }
+        if (a == "--in") saved.in = KeepUtf16Units(argv[++i], kDeviceTextUnits);
+        else if (a == "--out") saved.out = KeepUtf16Units(argv[++i], kDeviceTextUnits);
+        else if (a == "--monitor") { saved.mon = KeepUtf16Units(argv[++i], kDeviceTextUnits); monitor = true; }
+        else if (a == "--seconds") {
+            char *end = nullptr;
+            seconds = std::strtod(argv[++i], &end);
+            if (!*argv[i] || *end || !(seconds > 0) || seconds > 1e6) {
+                std::fprintf(stderr, "orvalen run: --seconds needs a positive number, not '%s'\n", argv[i]);
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "orvalen run: unknown option '%s'\n%s", a.c_str(), kRunUsage);
+            return 2;
+        }
+    }
+
+    AppState app;
+    InitCliAppState(&app);
+    if (!ResolveVoiceArgs(voice, "orvalen run", &app.liveParams)) return 2;
+    ParamHandover handover;
+    InitHandover(&handover, app.liveParams);
+    app.handover = &handover;
+
+    Engine *e = new Engine;
+    CliEngineUi ui;
+    ui.monitorOn = monitor ? 1 : 0;
+    ConnectCliUi(e, &app, &ui);
+    if (!InitEngine(e)) {
+        std::fprintf(stderr, "orvalen run: out of memory\n");
+        delete e;
+        return 1;
+    }
+    e->monitorVolume.store(app.monitorVolume);
+    EnumerateDevices(e);
+    ChooseDevices(e, &app, saved);
+
+    int status = 0;
+    if (!StartEngine(e, &app)) {
+        status = 1;
+    } else {
+        std::signal(SIGINT, OnInterrupt);
+        const auto t0 = std::chrono::steady_clock::now();
+        auto nextLine = t0 + std::chrono::seconds(1);
+        float inPeak = 0, outPeak = 0;
+        while (!g_interrupted) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+            EngineTick(e, &app);
+            if (!e->engineRunning) { status = 1; break; }  // the device went away; already reported
+            inPeak = std::max(inPeak, e->meters.in_peak.load());
+            outPeak = std::max(outPeak, e->meters.out_peak.load());
+            auto now = std::chrono::steady_clock::now();
+            if (now >= nextLine) {
+                std::printf("in %6.1f dBFS  out %6.1f dBFS  agc %+5.1f dB  lim %4.1f dB  mon %llu frames, %llu underruns\n",
+                            Dbfs(inPeak), Dbfs(outPeak), e->meters.agc_gain_db.load(), e->meters.limiter_db.load() + 0.0f,
+                            (unsigned long long)e->mon_frames.load(), (unsigned long long)e->mon_underruns.load());
+                std::fflush(stdout);
+                inPeak = outPeak = 0;
+                nextLine += std::chrono::seconds(1);
+            }
+            if (seconds > 0 && std::chrono::duration<double>(now - t0).count() >= seconds) break;
+        }
+        std::signal(SIGINT, SIG_DFL);
+        const bool stillRunning = e->engineRunning;
+        StopEngine(e, &app);
+        if (stillRunning) SetStatus(&app, "Arrêté.");
+        std::printf("%llu frames processed\n", (unsigned long long)e->meters.frames_done.load());
+    }
+    ShutdownEngine(e);
+    delete e;
+    return status;
+}

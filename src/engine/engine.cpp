@@ -1,0 +1,194 @@
+#include "engine/engine.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "engine/device_list.h"
+#include "soundboard/sound_packs.h"
+
+const char *const kStartText = "▶   DÉMARRER";
+const char *const kStopText = "■   ARRÊTER";
+
+static const char *const kPickDevicesText = "Choisis un micro et une sortie.";
+static const char *const kDeviceLostText = "le périphérique s'est arrêté (débranché ?)";
+
+// The library's description of a result, as the status line shows it.
+static std::string ResultText(ma_result r) { return KeepUtf16Units(ma_result_description(r), 199); }
+
+static void DuplexCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount) {
+    Engine *e = (Engine *)device->pUserData;
+    ProcessAudio(e->audio, (float *)output, (const float *)input, frameCount, (int)device->capture.channels,
+                 (int)device->playback.channels);
+}
+
+// Runs on a thread of the library. Only raises a flag: the interface
+// thread's tick does the stopping and the reporting.
+static void DuplexNotification(const ma_device_notification *n) {
+    if (n->type != ma_device_notification_type_stopped) return;
+    Engine *e = (Engine *)n->pDevice->pUserData;
+    if (!e->stopExpected.load(std::memory_order_acquire)) e->deviceLost.store(1, std::memory_order_release);
+}
+
+static void SetEngineRunning(Engine *e, AppState *app, bool running) {
+    e->engineRunning = running;
+    app->engineRunning = running ? 1 : 0;
+}
+
+static void SetStartText(Engine *e, const char *text) {
+    if (e->ui.setStartText) e->ui.setStartText(e->ui.user, text);
+}
+
+// Closes the duplex stream if it is open. Uninitialising waits for the
+// last callback to return, so the chain may be touched afterwards.
+static void CloseDuplex(Engine *e, AppState *app) {
+    if (!e->engineRunning) return;
+    e->stopExpected.store(1, std::memory_order_release);
+    ma_device_uninit(&e->device);
+    e->deviceLost.store(0, std::memory_order_release);
+    SetEngineRunning(e, app, false);
+}
+
+bool InitEngine(Engine *e, const ma_backend *backends, uint32_t backendCount, const ma_context_config *config) {
+    ma_context_config cfg = config ? *config : ma_context_config_init();
+    e->contextOk = ma_context_init(backendCount ? backends : nullptr, backendCount, &cfg, &e->context) == MA_SUCCESS;
+    e->audio = new (std::nothrow) AudioContext;
+    if (!e->audio) return false;
+    e->audio->flags = &e->flags;
+    e->audio->meters = &e->meters;
+    InitMonitorRing(e);
+    InitRecorder(e);
+    return true;
+}
+
+void ShutdownEngine(Engine *e) {
+    if (e->engineRunning) {
+        StopMonitor(e);
+        e->stopExpected.store(1, std::memory_order_release);
+        ma_device_uninit(&e->device);
+        e->engineRunning = false;
+    }
+    FreeRecorder(e);
+    FreeMonitorRing(e);
+    delete e->audio;
+    e->audio = nullptr;
+    std::free(e->captureDevices);
+    std::free(e->playbackDevices);
+    e->captureDevices = e->playbackDevices = nullptr;
+    e->captureCount = e->playbackCount = 0;
+    if (e->contextOk) ma_context_uninit(&e->context);
+    e->contextOk = false;
+}
+
+int SelectedIndex(const Engine *e, DeviceListId list) {
+    return e->ui.getSelection ? e->ui.getSelection(e->ui.user, list) : -1;
+}
+
+std::string DeviceDisplayText(const Engine *e, DeviceListId list, int index) {
+    const ma_device_info *infos = list == DeviceListId::Input ? e->captureDevices : e->playbackDevices;
+    const uint32_t count = list == DeviceListId::Input ? e->captureCount : e->playbackCount;
+    if (!infos || index < 0 || (uint32_t)index >= count) return std::string();
+    return KeepUtf16Units(infos[index].name, kDeviceTextUnits);
+}
+
+std::string SelectedDeviceText(const Engine *e, DeviceListId list) {
+    return DeviceDisplayText(e, list, SelectedIndex(e, list));
+}
+
+std::string TrayTipText(bool running, bool muted) {
+    return std::string("Orvalen — ") + (running ? "en marche" : "arrêté") + (muted ? " · MUET" : "");
+}
+
+void UpdateTrayTip(Engine *e) {
+    if (!e->ui.setTrayTip) return;
+    e->ui.setTrayTip(e->ui.user, TrayTipText(e->engineRunning, e->flags.micMuted.load() != 0));
+}
+
+bool StartEngine(Engine *e, AppState *app) {
+    // A restart is a full stop followed by a full start.
+    const bool wasRunning = e->engineRunning;
+    StopMonitor(e);
+    CloseDuplex(e, app);
+    SetStartText(e, kStartText);
+    // A failed restart leaves the engine stopped: the tooltip must say so.
+    auto fail = [&](const std::string &text) {
+        SetStatus(app, text);
+        if (wasRunning) UpdateTrayTip(e);
+        return false;
+    };
+
+    const int in = SelectedIndex(e, DeviceListId::Input);
+    const int out = SelectedIndex(e, DeviceListId::Output);
+    if (!e->contextOk || !e->audio || in < 0 || (uint32_t)in >= e->captureCount || out < 0 ||
+        (uint32_t)out >= e->playbackCount)
+        return fail(kPickDevicesText);
+    e->inName = DeviceDisplayText(e, DeviceListId::Input, in);
+    e->outName = DeviceDisplayText(e, DeviceListId::Output, out);
+
+    ma_device_config cfg = ma_device_config_init(ma_device_type_duplex);
+    cfg.sampleRate = kEngineRate;
+    cfg.periodSizeInMilliseconds = 10;
+    cfg.performanceProfile = ma_performance_profile_low_latency;
+    cfg.dataCallback = DuplexCallback;
+    cfg.notificationCallback = DuplexNotification;
+    cfg.pUserData = e;
+    cfg.playback.pDeviceID = &e->playbackDevices[out].id;
+    cfg.playback.format = ma_format_f32;
+    cfg.playback.channels = 2;
+    cfg.capture.pDeviceID = &e->captureDevices[in].id;
+    cfg.capture.format = ma_format_f32;
+    cfg.capture.channels = 1;
+    cfg.capture.shareMode = ma_share_mode_shared;
+    // Nothing the device reports before it has started is a loss.
+    e->stopExpected.store(1, std::memory_order_release);
+    ma_result r = ma_device_init(&e->context, &cfg, &e->device);
+    if (r != MA_SUCCESS) return fail("Erreur audio : " + ResultText(r));
+
+    // No callback runs until the device starts: the chain is ours.
+    AudioContext *a = e->audio;
+    a->flags = &e->flags;
+    a->meters = &e->meters;
+    e->flags.handover = app->handover;
+    a->pads = e->sounds ? e->sounds->padSounds : nullptr;
+    a->padCount = e->sounds ? e->sounds->padCount : 0;
+    PrepareChainRun(a, (double)e->device.sampleRate, app->liveParams);  // also silences every pad
+    // A hand-over left pending from before the start must not bring back an
+    // older setting: it now carries the one the chain starts with.
+    if (app->handover) PublishParams(app->handover, app->liveParams);
+
+    e->deviceLost.store(0, std::memory_order_release);
+    e->stopExpected.store(0, std::memory_order_release);
+    r = ma_device_start(&e->device);
+    if (r != MA_SUCCESS) {
+        e->stopExpected.store(1, std::memory_order_release);
+        ma_device_uninit(&e->device);
+        e->deviceLost.store(0, std::memory_order_release);
+        return fail("Erreur au démarrage : " + ResultText(r));
+    }
+
+    SetEngineRunning(e, app, true);
+    SetStartText(e, kStopText);
+    SetStatus(app, "En marche  ·  " + std::to_string(e->device.sampleRate) + " Hz  ·  " + e->inName + "  →  " +
+                       e->outName);
+    StartMonitor(e, app);
+    UpdateTrayTip(e);
+    return true;
+}
+
+void StopEngine(Engine *e, AppState *app) {
+    StopMonitor(e);
+    CloseDuplex(e, app);
+    SetStartText(e, kStartText);
+}
+
+void EngineTick(Engine *e, AppState *app) {
+    // Some backends stop a failed stream without telling: a stream that is
+    // no longer started is lost as well.
+    if (e->engineRunning && (e->deviceLost.exchange(0, std::memory_order_acq_rel) ||
+                             ma_device_get_state(&e->device) != ma_device_state_started)) {
+        StopEngine(e, app);
+        SetStatus(app, std::string("Erreur audio : ") + kDeviceLostText);
+        UpdateTrayTip(e);
+    }
+    MonitorTick(e, app);
+    RecorderTick(e, app);
+}

@@ -1,0 +1,149 @@
+// The audio engine: the device library's context, the duplex stream whose
+// callback is ProcessAudio, the device lists, the headset monitor and the
+// mic test recorder. One Engine record lives for the whole program; every
+// function here runs on the user-interface thread, except the device
+// callbacks, which only touch the AudioContext and the atomic words below.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "app/settings.h"
+#include "dsp/process_audio.h"
+#include "miniaudio.h"
+
+struct SoundBoard;
+
+constexpr uint32_t kEngineRate = 48000;
+constexpr uint32_t kMonitorRingFrames = 9600;  // 200 ms at 48000 Hz
+constexpr int32_t kRecordSeconds = 10;
+constexpr int32_t kRecordCapacity = kRecordSeconds * (int32_t)kEngineRate;
+
+// What the engine reads from and writes to the controls. The window fills
+// these with its combo boxes and buttons, the command-line program with
+// plain variables. A missing hook reads as "nothing selected" / unchecked
+// and a missing setter does nothing.
+struct EngineUi {
+    void *user = nullptr;
+    // Selected index of a device list, -1 when none.
+    int (*getSelection)(void *user, DeviceListId list) = nullptr;
+    void (*setSelection)(void *user, DeviceListId list, int index) = nullptr;
+    // "▶   DÉMARRER" / "■   ARRÊTER".
+    void (*setStartText)(void *user, const std::string &text) = nullptr;
+    // The recorder's button text (progress, "Refaire un enregistrement").
+    void (*setRecordText)(void *user, const std::string &text) = nullptr;
+    // Monitor check box: 1 checked, 0 not.
+    int (*monitorChecked)(void *user) = nullptr;
+    // The tray icon's tooltip.
+    void (*setTrayTip)(void *user, const std::string &text) = nullptr;
+};
+
+struct Engine {
+    // --- device library (created once by InitEngine) ---
+    ma_context context;
+    bool contextOk = false;
+
+    // --- device lists, copied out of the library (EnumerateDevices) ---
+    // Each block holds at least one record once enumerated, even for an
+    // empty list; the index of an entry is its index in the combo box.
+    ma_device_info *captureDevices = nullptr;
+    uint32_t captureCount = 0;
+    ma_device_info *playbackDevices = nullptr;
+    uint32_t playbackCount = 0;
+
+    // --- duplex stream ---
+    ma_device device;
+    bool engineRunning = false;     // mirrored into AppState::engineRunning
+    AudioContext *audio = nullptr;  // heap: the audio thread's state
+    EngineFlags flags;
+    EngineMeters meters;
+    const SoundBoard *sounds = nullptr;  // pads the engine plays; nullptr: none
+    // A device that stops without being asked (unplugged, driver failure)
+    // raises deviceLost from the notification thread; EngineTick takes it.
+    // stopExpected is raised before every stop the program makes itself.
+    std::atomic<int32_t> deviceLost{0};
+    std::atomic<int32_t> stopExpected{0};
+    // Display texts of the devices the running stream uses (status line).
+    std::string inName, outName;
+
+    // --- headset monitor (monitor.cpp) ---
+    ma_device monitorDevice;
+    bool monitorRunning = false;
+    ma_pcm_rb monitorRing;
+    bool monitorRingOk = false;     // audio->monitorRing points at monitorRing
+    std::atomic<float> monitorVolume{0.8f};  // the monitor callback's gain
+    std::atomic<uint64_t> mon_frames{0};
+    std::atomic<uint64_t> mon_underruns{0};
+    // As deviceLost / stopExpected, for the monitor device; MonitorTick
+    // takes monitorLost.
+    std::atomic<int32_t> monitorLost{0};
+    std::atomic<int32_t> monitorStopExpected{0};
+
+    // --- mic test recorder (recorder.cpp) ---
+    RecorderTap recorder;           // audio->recorder points here when allocated
+    int32_t rec_shown = -2;
+    ma_device replayDevice;
+    bool replayRunning = false;
+    std::atomic<int32_t> replay_raw{0};
+    std::atomic<int32_t> replay_pos{0};
+    std::atomic<int32_t> replayLost{0};
+    std::atomic<int32_t> replayStopExpected{0};
+
+    EngineUi ui;
+};
+
+// Program start: creates the library's context with its default backend
+// order and default settings (backends/backendCount and config: others,
+// for tests), the audio context, the monitor ring and the recorder
+// buffers. Returns false only when the audio context cannot be allocated;
+// a context that fails leaves contextOk false and the program runs without
+// devices.
+bool InitEngine(Engine *e, const ma_backend *backends = nullptr, uint32_t backendCount = 0,
+                const ma_context_config *config = nullptr);
+// Program end: stops everything and frees what InitEngine and the
+// enumeration allocated.
+void ShutdownEngine(Engine *e);
+
+// (Re)starts the duplex stream on the selected devices; reports its outcome
+// with SetStatus. Returns true when the engine runs afterwards.
+bool StartEngine(Engine *e, AppState *app);
+// Closes the monitor and the duplex stream; the start button reads
+// "▶   DÉMARRER" again. Reports nothing.
+void StopEngine(Engine *e, AppState *app);
+// The interface's 33 ms tick: notices devices that stopped by themselves,
+// the recorder's progress and the end of a replay.
+void EngineTick(Engine *e, AppState *app);
+
+// Status texts.
+extern const char *const kStartText;  // "▶   DÉMARRER"
+extern const char *const kStopText;   // "■   ARRÊTER"
+
+// The tray tooltip: "Orvalen — en marche" / "… · MUET" / "Orvalen — arrêté".
+std::string TrayTipText(bool running, bool muted);
+void UpdateTrayTip(Engine *e);
+
+// Display text of entry `index` of a device list, "" when out of range.
+std::string DeviceDisplayText(const Engine *e, DeviceListId list, int index);
+// Display text of the selected entry of a list, "" when none.
+std::string SelectedDeviceText(const Engine *e, DeviceListId list);
+int SelectedIndex(const Engine *e, DeviceListId list);
+
+// --- implemented in monitor.cpp ---
+bool InitMonitorRing(Engine *e);   // at program start; false: runs without it
+void FreeMonitorRing(Engine *e);
+// Reopens the monitor when the engine runs, the box is checked and no
+// replay plays; reports refusals with SetStatus. True when it runs after.
+bool StartMonitor(Engine *e, AppState *app);
+// monitorFeed to 0, then closes the monitor device if it runs.
+void StopMonitor(Engine *e);
+// Called by EngineTick: closes a monitor whose device stopped by itself.
+void MonitorTick(Engine *e, AppState *app);
+
+// --- implemented in recorder.cpp ---
+bool InitRecorder(Engine *e);      // allocates the two 10 s buffers
+void FreeRecorder(Engine *e);
+// Closes the replay device if it plays (and reopens the monitor).
+void StopReplay(Engine *e, AppState *app);
+// Called by EngineTick: recording progress, end of a replay.
+void RecorderTick(Engine *e, AppState *app);

@@ -1,0 +1,176 @@
+#include "engine/monitor.h"
+
+#include <cstring>
+
+const char *const kMonitorSameDeviceText = "Le retour casque doit être différent de la sortie (micro virtuel).";
+const char *const kPickHeadsetText = "Choisis un casque dans « Retour casque ».";
+const char *const kHeadsetUnavailablePrefix = "Casque indisponible : ";
+const char *const kMonitorLostText = "Erreur audio : le retour casque s'est arrêté (casque débranché ?)";
+
+// The lost / expected-stop pair that belongs to one of the two playback
+// devices (the monitor's or the replay's).
+struct PlaybackStopFlags {
+    std::atomic<int32_t> *lost;
+    std::atomic<int32_t> *expected;
+};
+
+static PlaybackStopFlags StopFlagsOf(Engine *e, const ma_device *device) {
+    if (device == &e->replayDevice) return {&e->replayLost, &e->replayStopExpected};
+    return {&e->monitorLost, &e->monitorStopExpected};
+}
+
+// Runs on a thread of the device library, possibly the audio thread: it
+// only raises a flag, and the interface thread's tick does the closing and
+// the reporting (a device cannot be uninitialised from its own callbacks).
+static void PlaybackNotification(const ma_device_notification *n) {
+    if (n->type != ma_device_notification_type_stopped) return;
+    Engine *e = (Engine *)n->pDevice->pUserData;
+    if (!e) return;
+    PlaybackStopFlags f = StopFlagsOf(e, n->pDevice);
+    if (!f.expected->load(std::memory_order_acquire)) f.lost->store(1, std::memory_order_release);
+}
+
+bool OpenPlaybackDevice(Engine *e, AppState *app, ma_device *device, ma_device_data_proc callback) {
+    const int sel = SelectedIndex(e, DeviceListId::Monitor);
+    // Without a context the lists are empty, so there is nothing to select.
+    if (!e->contextOk || !e->playbackDevices || sel < 0 || (uint32_t)sel >= e->playbackCount) {
+        SetStatus(app, kPickHeadsetText);
+        return false;
+    }
+
+    ma_device_config cfg = ma_device_config_init(ma_device_type_playback);
+    cfg.playback.pDeviceID = &e->playbackDevices[sel].id;
+    cfg.playback.format = ma_format_f32;
+    cfg.playback.channels = 2;
+    cfg.sampleRate = kEngineRate;
+    cfg.periodSizeInMilliseconds = 10;
+    cfg.performanceProfile = ma_performance_profile_low_latency;
+    cfg.dataCallback = callback;
+    cfg.notificationCallback = PlaybackNotification;
+    cfg.pUserData = e;
+
+    PlaybackStopFlags f = StopFlagsOf(e, device);
+    // Whatever the library reports before the device runs is not a loss.
+    f.expected->store(1, std::memory_order_release);
+    ma_result r = ma_device_init(&e->context, &cfg, device);
+    if (r != MA_SUCCESS) {
+        f.lost->store(0, std::memory_order_release);
+        SetStatus(app, std::string(kHeadsetUnavailablePrefix) + ma_result_description(r));
+        return false;
+    }
+    f.lost->store(0, std::memory_order_release);
+    f.expected->store(0, std::memory_order_release);
+    r = ma_device_start(device);
+    if (r != MA_SUCCESS) {
+        ClosePlaybackDevice(e, device);
+        SetStatus(app, std::string(kHeadsetUnavailablePrefix) + ma_result_description(r));
+        return false;
+    }
+    return true;
+}
+
+void ClosePlaybackDevice(Engine *e, ma_device *device) {
+    PlaybackStopFlags f = StopFlagsOf(e, device);
+    f.expected->store(1, std::memory_order_release);
+    ma_device_uninit(device);  // waits for the last callback to return
+    // A loss raised just before this stop is moot: the device is closed.
+    f.lost->store(0, std::memory_order_release);
+}
+
+bool InitMonitorRing(Engine *e) {
+    if (e->monitorRingOk) return true;
+    // One sub-buffer: the writer and the reader see one contiguous ring.
+    e->monitorRingOk =
+        ma_pcm_rb_init(ma_format_f32, 1, kMonitorRingFrames, nullptr, nullptr, &e->monitorRing) == MA_SUCCESS;
+    if (e->audio) e->audio->monitorRing = e->monitorRingOk ? &e->monitorRing : nullptr;
+    return e->monitorRingOk;
+}
+
+void FreeMonitorRing(Engine *e) {
+    StopMonitor(e);  // nothing may read the ring once it is gone
+    if (e->audio) e->audio->monitorRing = nullptr;
+    if (e->monitorRingOk) ma_pcm_rb_uninit(&e->monitorRing);
+    e->monitorRingOk = false;
+}
+
+void StopMonitor(Engine *e) {
+    // The writer stops before the reader's device goes.
+    e->flags.monitorFeed.exchange(0, std::memory_order_acq_rel);
+    if (!e->monitorRunning) return;
+    ClosePlaybackDevice(e, &e->monitorDevice);
+    e->monitorRunning = false;
+}
+
+bool StartMonitor(Engine *e, AppState *app) {
+    StopMonitor(e);
+
+    const bool checked = e->ui.monitorChecked && e->ui.monitorChecked(e->ui.user) == 1;
+    if (!e->engineRunning || !checked || e->replayRunning) return false;
+
+    // Compared by display text: the user picks names, not identifiers.
+    if (SelectedDeviceText(e, DeviceListId::Monitor) == SelectedDeviceText(e, DeviceListId::Output)) {
+        SetStatus(app, kMonitorSameDeviceText);
+        return false;
+    }
+
+    // Sound left from an earlier run must not play first. monitorFeed is 0
+    // (and was cleared before any monitor device was closed), so the
+    // engine's callback no longer writes.
+    if (e->monitorRingOk) ma_pcm_rb_reset(&e->monitorRing);
+
+    e->monitorVolume.store(app->monitorVolume, std::memory_order_relaxed);
+    if (!OpenPlaybackDevice(e, app, &e->monitorDevice, MonitorCallback)) return false;
+    e->monitorRunning = true;
+    e->flags.monitorFeed.exchange(1, std::memory_order_acq_rel);
+    return true;
+}
+
+void MonitorTick(Engine *e, AppState *app) {
+    // The volume control writes the interface's copy; the callback reads
+    // this atomic one, brought up to date at every tick (33 ms).
+    e->monitorVolume.store(app->monitorVolume, std::memory_order_relaxed);
+
+    if (!e->monitorLost.exchange(0, std::memory_order_acq_rel)) return;
+    if (!e->monitorRunning) return;
+    StopMonitor(e);
+    SetStatus(app, kMonitorLostText);
+}
+
+void MonitorCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount) {
+    Engine *e = (Engine *)device->pUserData;
+    float *out = (float *)output;
+    const uint32_t channels = device->playback.channels;
+
+    if (!e->monitorRingOk) {
+        std::memset(out, 0, (size_t)frameCount * channels * sizeof(float));
+        return;
+    }
+    ma_pcm_rb *ring = &e->monitorRing;
+
+    // The writer ran ahead: drop the oldest frames so that 20 ms remain
+    // after this request. The library's seek stops at the write position.
+    const uint32_t waiting = ma_pcm_rb_available_read(ring);
+    if (waiting > frameCount + kMonitorSkipAbove) ma_pcm_rb_seek_read(ring, waiting - frameCount - kMonitorKeepAfterSkip);
+
+    const float vol = e->monitorVolume.load(std::memory_order_relaxed);
+    uint32_t done = 0;
+    while (done < frameCount) {
+        ma_uint32 n = frameCount - done;
+        void *src = nullptr;
+        if (ma_pcm_rb_acquire_read(ring, &n, &src) != MA_SUCCESS || n == 0) break;
+        const float *in = (const float *)src;
+        for (uint32_t i = 0; i < n; i++) {
+            const float s = in[i] * vol;
+            float *frame = out + (size_t)(done + i) * channels;
+            for (uint32_t c = 0; c < channels; c++) frame[c] = s;
+        }
+        if (ma_pcm_rb_commit_read(ring, n) != MA_SUCCESS) break;
+        done += n;
+    }
+
+    if (done < frameCount) {
+        std::memset(out + (size_t)done * channels, 0, (size_t)(frameCount - done) * channels * sizeof(float));
+        e->mon_underruns.fetch_add(1, std::memory_order_relaxed);
+    }
+    e->mon_frames.fetch_add(frameCount, std::memory_order_relaxed);
+}

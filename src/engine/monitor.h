@@ -1,0 +1,42 @@
+// The headset monitor ("Retour casque"): a playback-only device on the
+// headset list's selection that plays what the engine sends to the virtual
+// cable. The engine's callback writes its output into monitorRing (a 9600
+// frame mono float ring, 200 ms), MonitorCallback reads it on the monitor
+// device's thread. The two devices run on unrelated clocks, so the reader
+// skips ahead when the writer runs too far in front and plays silence when
+// it runs dry.
+//
+// StartMonitor, StopMonitor, MonitorTick and the ring's set-up are declared
+// in engine.h with the rest of the engine's interface; this header adds the
+// pieces the recorder's replay shares and the callback itself.
+#pragma once
+
+#include <string>
+
+#include "engine/engine.h"
+
+// The reader keeps at most this many frames beyond one request waiting...
+constexpr uint32_t kMonitorSkipAbove = 2400;
+// ...and, when it skips, leaves this many (20 ms) after the request.
+constexpr uint32_t kMonitorKeepAfterSkip = 960;
+
+extern const char *const kMonitorSameDeviceText;  // "Le retour casque doit être différent de la sortie (micro virtuel)."
+extern const char *const kPickHeadsetText;        // "Choisis un casque dans « Retour casque »."
+extern const char *const kHeadsetUnavailablePrefix;  // "Casque indisponible : "
+extern const char *const kMonitorLostText;        // "Erreur audio : le retour casque s'est arrêté (casque débranché ?)"
+
+// Opens and starts `device` (the monitor's or the replay's) on the headset
+// list's selection: 48000 Hz, 2 float channels, 10 ms periods, low
+// latency, `callback` with the engine as user data. Reports a missing
+// selection or a device that will not open with SetStatus and returns
+// false; the device is then not initialised.
+bool OpenPlaybackDevice(Engine *e, AppState *app, ma_device *device, ma_device_data_proc callback);
+// Uninitialises a device OpenPlaybackDevice opened. Its stop is the
+// program's own doing and is not reported as a lost device.
+void ClosePlaybackDevice(Engine *e, ma_device *device);
+
+// The monitor device's data callback (user data: the Engine). Reads up to
+// frameCount frames of the ring after the skip rule, scales them by the
+// monitor volume into every output channel and fills what is missing with
+// silence, counting an underrun. Never allocates, locks or waits.
+void MonitorCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount);

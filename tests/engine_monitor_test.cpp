@@ -1,0 +1,255 @@
+// The headset monitor: the ring reader's skip rule and counters, the
+// refusals of StartMonitor, a monitor device that stops by itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/monitor.h"
+#include "engine_playback_test_util.h"
+
+namespace {
+
+// An engine with only the monitor ring, for calling MonitorCallback directly.
+struct RingEngine {
+    std::unique_ptr<Engine> e{new Engine()};
+    RingEngine() { EXPECT_TRUE(InitMonitorRing(e.get())); }
+    ~RingEngine() { FreeMonitorRing(e.get()); }
+};
+
+// Moves both ring positions forward by `offset` frames, then writes
+// `count` frames of value first, first + 1, ...: data that wraps around the
+// ring's end when offset + count passes its capacity.
+void FillRing(ma_pcm_rb *ring, uint32_t offset, uint32_t count, float first) {
+    ASSERT_EQ(ma_pcm_rb_seek_write(ring, offset), MA_SUCCESS);
+    ASSERT_EQ(ma_pcm_rb_seek_read(ring, offset), MA_SUCCESS);
+    uint32_t done = 0;
+    while (done < count) {
+        ma_uint32 n = count - done;
+        void *dst = nullptr;
+        ASSERT_EQ(ma_pcm_rb_acquire_write(ring, &n, &dst), MA_SUCCESS);
+        ASSERT_GT(n, 0u);
+        for (uint32_t i = 0; i < n; i++) ((float *)dst)[i] = first + (float)(done + i);
+        ASSERT_EQ(ma_pcm_rb_commit_write(ring, n), MA_SUCCESS);
+        done += n;
+    }
+    ASSERT_EQ(ma_pcm_rb_available_read(ring), count);
+}
+
+struct SkipCase {
+    const char *what;
+    uint32_t waiting, request;
+    uint32_t skipped, left;
+    bool underrun;
+};
+
+TEST(EngineMonitor, CallbackSkipsAheadReadsInOrderAndCountsUnderruns) {
+    const SkipCase cases[] = {
+        {"3000 waiting, 480 asked: skip 1560, leave 960", 3000, 480, 1560, 960, false},
+        {"2880 waiting: nothing skipped", 2880, 480, 0, 2400, false},
+        {"2881 waiting: skip 1441", 2881, 480, 1441, 960, false},
+        {"full ring", kMonitorRingFrames, 480, 8160, 960, false},
+        {"exactly one request waiting", 480, 480, 0, 0, false},
+        {"large request below the limit", 3000, 1024, 0, 1976, false},
+        {"too few: the rest is silence", 300, 480, 0, 0, true},
+        {"empty ring: silence", 0, 480, 0, 0, true},
+    };
+    for (const SkipCase &c : cases) {
+        RingEngine r;
+        Engine *e = r.e.get();
+        e->monitorVolume = 0.5f;
+        // 8000 frames in: every case but the tiny ones wraps around the end.
+        FillRing(&e->monitorRing, 8000, c.waiting, 1.0f);
+        CallbackDevice dev(e, 2);
+        std::vector<float> out(2 * c.request, 99.0f);
+        MonitorCallback(dev.dev, out.data(), nullptr, c.request);
+
+        const uint32_t got = std::min(c.request, c.waiting - c.skipped);
+        for (uint32_t j = 0; j < c.request; j++) {
+            const float want = j < got ? (1.0f + (float)(c.skipped + j)) * 0.5f : 0.0f;
+            ASSERT_EQ(out[2 * j], want) << c.what << " frame " << j;
+            ASSERT_EQ(out[2 * j + 1], want) << c.what << " frame " << j;
+        }
+        EXPECT_EQ(ma_pcm_rb_available_read(&e->monitorRing), c.left) << c.what;
+        EXPECT_EQ(e->mon_frames.load(), c.request) << c.what;
+        EXPECT_EQ(e->mon_underruns.load(), c.underrun ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(EngineMonitor, WriterAheadKeepsLatencyBoundedWriterBehindCountsUnderruns) {
+    // Two clocks that disagree: per 10 ms the engine writes `written`
+    // frames and the headset asks for 480.
+    for (uint32_t written : {500u, 460u}) {
+        RingEngine r;
+        Engine *e = r.e.get();
+        CallbackDevice dev(e, 2);
+        std::vector<float> block(written, 0.25f), out(2 * 480);
+        uint64_t shortCalls = 0;
+        for (int period = 0; period < 2000; period++) {
+            const uint32_t before = ma_pcm_rb_available_read(&e->monitorRing);
+            uint32_t room = ma_pcm_rb_available_write(&e->monitorRing);
+            uint32_t n = std::min(room, written);
+            void *dst = nullptr;
+            ma_uint32 m = n;
+            // One contiguous piece is enough here: the reader checks order elsewhere.
+            if (n > 0 && ma_pcm_rb_acquire_write(&e->monitorRing, &m, &dst) == MA_SUCCESS) {
+                std::memcpy(dst, block.data(), m * sizeof(float));
+                ma_pcm_rb_commit_write(&e->monitorRing, m);
+                n = m;
+            }
+            if (before + n < 480) shortCalls++;
+            MonitorCallback(dev.dev, out.data(), nullptr, 480);
+            ASSERT_LE(ma_pcm_rb_available_read(&e->monitorRing), 2400u) << "period " << period;
+        }
+        EXPECT_EQ(e->mon_frames.load(), 2000u * 480u);
+        EXPECT_EQ(e->mon_underruns.load(), shortCalls);
+        if (written > 480) EXPECT_EQ(shortCalls, 0u);
+        else EXPECT_GT(shortCalls, 0u);
+    }
+}
+
+TEST(EngineMonitor, VolumeZeroIsSilentButRunsAndNoRingGivesSilenceUncounted) {
+    RingEngine r;
+    Engine *e = r.e.get();
+    e->monitorVolume = 0.0f;
+    FillRing(&e->monitorRing, 0, 1000, 1.0f);
+    CallbackDevice mono(e, 1);
+    std::vector<float> out(480, 7.0f);
+    MonitorCallback(mono.dev, out.data(), nullptr, 480);
+    for (float s : out) ASSERT_EQ(s, 0.0f);
+    EXPECT_EQ(ma_pcm_rb_available_read(&e->monitorRing), 520u);  // the frames were consumed
+    EXPECT_EQ(e->mon_frames.load(), 480u);
+    EXPECT_EQ(e->mon_underruns.load(), 0u);
+
+    std::unique_ptr<Engine> bare(new Engine());  // the ring could not be created
+    CallbackDevice dev(bare.get(), 2);
+    std::vector<float> stereo(960, 7.0f);
+    MonitorCallback(dev.dev, stereo.data(), nullptr, 480);
+    for (float s : stereo) ASSERT_EQ(s, 0.0f);
+    EXPECT_EQ(bare->mon_frames.load(), 0u);
+    EXPECT_EQ(bare->mon_underruns.load(), 0u);
+}
+
+// An engine running on the fake backend, its monitor box checked.
+struct FakeEngineRig {
+    FakeBackend fake;
+    Engine *e = new Engine;
+    AppState app;
+    FakeUi ui;
+    explicit FakeEngineRig(std::vector<std::string> playback) {
+        fake.capture = {"Micro"};
+        fake.playback = std::move(playback);
+        ConnectFakeUi(e, &app, &ui);
+        EXPECT_TRUE(InitFakeEngine(e, &fake));
+        ui.selection[0] = 0;
+        ui.selection[1] = 0;
+        ui.selection[2] = -1;
+        EXPECT_TRUE(StartEngine(e, &app));
+        ui.monitorOn = 1;
+        ui.statuses.clear();
+    }
+    ~FakeEngineRig() {
+        StopEngine(e, &app);
+        ShutdownEngine(e);
+        delete e;
+    }
+};
+
+TEST(EngineMonitor, StartMonitorRefusalsLeaveTheEngineRunningAndTheFeedOff) {
+    struct Case {
+        const char *what;
+        int monitor;
+        ma_result initResult, startResult;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"same entry as the output", 0, MA_SUCCESS, MA_SUCCESS, kMonitorSameDeviceText},
+        {"another entry with the output's name", 1, MA_SUCCESS, MA_SUCCESS, kMonitorSameDeviceText},
+        {"nothing selected", -1, MA_SUCCESS, MA_SUCCESS, kPickHeadsetText},
+        {"stale index", 3, MA_SUCCESS, MA_SUCCESS, kPickHeadsetText},
+        {"headset will not open", 2, MA_NO_DEVICE, MA_SUCCESS,
+         std::string("Casque indisponible : ") + ma_result_description(MA_NO_DEVICE)},
+        {"headset will not start", 2, MA_SUCCESS, MA_DEVICE_NOT_INITIALIZED,
+         std::string("Casque indisponible : ") + ma_result_description(MA_DEVICE_NOT_INITIALIZED)},
+    };
+    for (const Case &c : cases) {
+        FakeEngineRig rig({"CABLE Input", "CABLE Input", "Casque"});
+        rig.e->flags.monitorFeed = 1;  // left over: a refusal must clear it
+        rig.ui.selection[2] = c.monitor;
+        rig.fake.initResult = c.initResult;
+        rig.fake.startResult = c.startResult;
+        EXPECT_FALSE(StartMonitor(rig.e, &rig.app)) << c.what;
+        ASSERT_EQ(rig.ui.statuses.size(), 1u) << c.what;
+        EXPECT_EQ(rig.ui.statuses[0], c.status) << c.what;
+        EXPECT_FALSE(rig.e->monitorRunning) << c.what;
+        EXPECT_EQ(rig.e->flags.monitorFeed.load(), 0) << c.what;
+        EXPECT_TRUE(rig.e->engineRunning) << c.what;
+        rig.fake.initResult = rig.fake.startResult = MA_SUCCESS;
+    }
+    EXPECT_EQ(std::string(kMonitorSameDeviceText), "Le retour casque doit être différent de la sortie (micro virtuel).");
+    EXPECT_EQ(std::string(kPickHeadsetText), "Choisis un casque dans « Retour casque ».");
+}
+
+TEST(EngineMonitor, StartMonitorDoesNothingUnlessEngineRunsBoxCheckedAndNoReplay) {
+    FakeEngineRig rig({"CABLE Input", "Casque"});
+    rig.ui.selection[2] = 0;  // would be refused, so any attempt would show a text
+    rig.ui.monitorOn = 0;
+    EXPECT_FALSE(StartMonitor(rig.e, &rig.app));
+    rig.ui.monitorOn = 1;
+    rig.e->replayRunning = true;
+    EXPECT_FALSE(StartMonitor(rig.e, &rig.app));
+    rig.e->replayRunning = false;
+    StopEngine(rig.e, &rig.app);
+    EXPECT_FALSE(StartMonitor(rig.e, &rig.app));
+    EXPECT_TRUE(rig.ui.statuses.empty());
+    EXPECT_EQ(rig.e->flags.monitorFeed.load(), 0);
+}
+
+// Real device threads on the null backend: the monitor plays, then its
+// device stops by itself (as an unplugged headset does).
+TEST(EngineMonitor, HeadsetThatStopsByItselfIsClosedAndReportedOnceOwnStopsAreNot) {
+    Engine *e = new Engine;
+    AppState app;
+    FakeUi ui;
+    ASSERT_TRUE(InitNullEngine(e, &app, &ui, true));
+    ui.monitorOn = 1;
+    app.monitorVolume = 0.3f;
+    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(e->monitorRunning);
+    EXPECT_EQ(e->flags.monitorFeed.load(), 1);
+    EXPECT_EQ(e->monitorVolume.load(), 0.3f);
+    EXPECT_TRUE(WaitUntil([&] { return e->mon_frames.load() >= 9600; }));
+    app.monitorVolume = 0.6f;  // the volume control moves; the tick passes it on
+    EngineTick(e, &app);
+    EXPECT_EQ(e->monitorVolume.load(), 0.6f);
+    const size_t before = ui.statuses.size();
+
+    // The library stops the device on its own and says so.
+    ASSERT_EQ(ma_device_stop(&e->monitorDevice), MA_SUCCESS);
+    EXPECT_TRUE(WaitUntil([&] { return e->monitorLost.load() != 0; }));
+    EngineTick(e, &app);
+    ASSERT_EQ(ui.statuses.size(), before + 1);
+    EXPECT_EQ(ui.statuses.back(), "Erreur audio : le retour casque s'est arrêté (casque débranché ?)");
+    EXPECT_FALSE(e->monitorRunning);
+    EXPECT_EQ(e->flags.monitorFeed.load(), 0);
+    EXPECT_TRUE(e->engineRunning);
+    EngineTick(e, &app);
+    EXPECT_EQ(ui.statuses.size(), before + 1);
+
+    // The program's own stops: reopening, a restart, a stop. None is a loss.
+    ASSERT_TRUE(StartMonitor(e, &app));
+    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(e->monitorRunning);
+    StopEngine(e, &app);
+    EXPECT_FALSE(e->monitorRunning);
+    EngineTick(e, &app);
+    for (size_t i = before + 1; i < ui.statuses.size(); i++)
+        EXPECT_EQ(ui.statuses[i].find("Erreur"), std::string::npos) << ui.statuses[i];
+    ShutdownEngine(e);
+    delete e;
+}
+
+}  // namespace

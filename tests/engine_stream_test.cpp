@@ -1,0 +1,194 @@
+// Starting, stopping and losing the duplex stream, on a fake backend.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/device_list.h"
+#include "engine/pads.h"
+#include "engine_test_util.h"
+#include "soundboard/sound_packs.h"
+
+namespace {
+
+// Waits (with a generous deadline, for slow emulated runs) until cond holds.
+template <class F> bool WaitFor(F cond) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+struct EngineStreamTest : ::testing::Test {
+    FakeBackend fake;
+    Engine *e = new Engine;
+    AppState app;
+    FakeUi ui;
+    ParamHandover handover;
+
+    void SetUp() override {
+        fake.capture = {"Micro interne", "Microphone sur casque (A50)"};
+        fake.playback = {"Haut-parleurs (Realtek)", "CABLE Input (VB-Audio Virtual Cable)"};
+        ConnectFakeUi(e, &app, &ui);
+        InitHandover(&handover, app.liveParams);
+        app.handover = &handover;
+        ASSERT_TRUE(InitFakeEngine(e, &fake));
+        ChooseDevices(e, &app, SavedDeviceNames());
+    }
+    void TearDown() override {
+        ShutdownEngine(e);
+        delete e;
+        CurrentFake() = nullptr;
+    }
+    bool Flowing() {
+        uint64_t f0 = e->meters.frames_done.load();
+        return WaitFor([&] { return e->meters.frames_done.load() > f0; });
+    }
+};
+
+TEST_F(EngineStreamTest, StartRunsAndStopStops) {
+    ASSERT_TRUE(StartEngine(e, &app));
+    EXPECT_TRUE(e->engineRunning);
+    EXPECT_EQ(app.engineRunning, 1);
+    EXPECT_EQ(ui.startText, "■   ARRÊTER");
+    ASSERT_FALSE(ui.statuses.empty());
+    EXPECT_EQ(ui.statuses.back(),
+              "En marche  ·  48000 Hz  ·  Microphone sur casque (A50)  →  CABLE Input (VB-Audio Virtual Cable)");
+    EXPECT_EQ(ui.trayTip, "Orvalen — en marche");
+    EXPECT_TRUE(Flowing());
+
+    // A healthy stream is left alone by the tick.
+    size_t shown = ui.statuses.size();
+    EngineTick(e, &app);
+    EXPECT_TRUE(e->engineRunning);
+    EXPECT_EQ(ui.statuses.size(), shown);
+
+    StopEngine(e, &app);
+    EXPECT_FALSE(e->engineRunning);
+    EXPECT_EQ(app.engineRunning, 0);
+    EXPECT_EQ(ui.startText, "▶   DÉMARRER");
+    // The program's own stop is no loss: nothing is reported, now or later.
+    EngineTick(e, &app);
+    EXPECT_EQ(ui.statuses.size(), shown);
+    EXPECT_EQ(e->deviceLost.load(), 0);
+}
+
+TEST_F(EngineStreamTest, StaleOrMissingSelectionAsksForDevices) {
+    const int bad[][2] = {{-1, 1}, {1, -1}, {2, 1}, {0, 2}};
+    for (const auto &sel : bad) {
+        ui.selection[0] = sel[0];
+        ui.selection[1] = sel[1];
+        EXPECT_FALSE(StartEngine(e, &app));
+        EXPECT_EQ(ui.statuses.back(), "Choisis un micro et une sortie.");
+        EXPECT_FALSE(e->engineRunning);
+        EXPECT_EQ(ui.startText, "▶   DÉMARRER");
+    }
+}
+
+TEST_F(EngineStreamTest, OpenAndStartFailuresReportTheLibraryText) {
+    fake.initResult = MA_NO_DEVICE;
+    EXPECT_FALSE(StartEngine(e, &app));
+    EXPECT_EQ(ui.statuses.back(), std::string("Erreur audio : ") + ma_result_description(MA_NO_DEVICE));
+    EXPECT_FALSE(e->engineRunning);
+    EXPECT_EQ(app.engineRunning, 0);
+
+    fake.initResult = MA_SUCCESS;
+    fake.startResult = MA_FAILED_TO_START_BACKEND_DEVICE;
+    EXPECT_FALSE(StartEngine(e, &app));
+    EXPECT_EQ(ui.statuses.back(),
+              std::string("Erreur au démarrage : ") + ma_result_description(MA_FAILED_TO_START_BACKEND_DEVICE));
+    EXPECT_FALSE(e->engineRunning);
+    EXPECT_EQ(ui.startText, "▶   DÉMARRER");
+
+    // The device was released: a later start works.
+    fake.startResult = MA_SUCCESS;
+    EXPECT_TRUE(StartEngine(e, &app));
+    EXPECT_TRUE(Flowing());
+}
+
+TEST_F(EngineStreamTest, RestartIsAFullStopAndStartAndAFailedOneLeavesItStopped) {
+    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(Flowing());
+    ASSERT_TRUE(StartEngine(e, &app));  // restart
+    EXPECT_TRUE(e->engineRunning);
+    EXPECT_TRUE(Flowing());
+
+    ui.selection[1] = 0;  // another output, which now fails to open
+    fake.initResult = MA_DEVICE_NOT_INITIALIZED;
+    EXPECT_FALSE(StartEngine(e, &app));
+    EXPECT_FALSE(e->engineRunning);
+    EXPECT_EQ(app.engineRunning, 0);
+    EXPECT_EQ(ui.startText, "▶   DÉMARRER");
+    EXPECT_EQ(ui.trayTip, "Orvalen — arrêté");
+}
+
+TEST_F(EngineStreamTest, DeviceThatStopsByItselfIsReportedOnceAndTheEngineStops) {
+    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(Flowing());
+    size_t shown = ui.statuses.size();
+
+    fake.unplugged = 1;
+    ASSERT_TRUE(WaitFor([&] { return ma_device_get_state(&e->device) == ma_device_state_stopped; }));
+    EXPECT_EQ(e->deviceLost.load(), 1);  // raised by the library's notification
+    EXPECT_TRUE(e->engineRunning);       // nothing changes until the tick
+
+    EngineTick(e, &app);
+    EXPECT_FALSE(e->engineRunning);
+    EXPECT_EQ(app.engineRunning, 0);
+    EXPECT_EQ(ui.startText, "▶   DÉMARRER");
+    EXPECT_EQ(ui.trayTip, "Orvalen — arrêté");
+    ASSERT_EQ(ui.statuses.size(), shown + 1);
+    EXPECT_EQ(ui.statuses.back(), "Erreur audio : le périphérique s'est arrêté (débranché ?)");
+
+    EngineTick(e, &app);
+    EXPECT_EQ(ui.statuses.size(), shown + 1);
+
+    // Plugged back, the engine starts again.
+    fake.unplugged = 0;
+    EXPECT_TRUE(StartEngine(e, &app));
+    EXPECT_TRUE(Flowing());
+}
+
+TEST_F(EngineStreamTest, PadRequestedWhileStoppedPlaysAfterTheStartAndARestartSilencesIt) {
+    SoundBoard *sb = new SoundBoard;
+    std::vector<float> tone(10 * 48000, 0.25f);
+    sb->padSounds[0] = {tone.data(), (int32_t)tone.size()};
+    sb->padCount = 1;
+    e->sounds = sb;
+    app.liveParams.bypass = 1;  // the pad goes out as it is, at unity gain
+    app.liveParams.pad_vol = 0;
+
+    TriggerPad(e, 1);   // not below the pad count: ignored
+    TriggerPad(e, -1);
+    EXPECT_EQ(e->flags.padTriggerMask.load(), 0u);
+    TriggerPad(e, 0);
+    EXPECT_EQ(e->flags.padTriggerMask.load(), 1u);
+
+    ASSERT_TRUE(StartEngine(e, &app));
+    EXPECT_TRUE(WaitFor([&] { return e->meters.out_peak_max.load() > 0.2f; }));
+    StopEngine(e, &app);
+    EXPECT_GT(e->audio->pad_pos[0], 0);  // ten seconds long: still playing when stopped
+
+    // A restart silences the pads before the first block.
+    ASSERT_TRUE(StartEngine(e, &app));
+    StopEngine(e, &app);
+    EXPECT_EQ(e->audio->pad_pos[0], -1);
+    e->sounds = nullptr;
+    delete sb;
+}
+
+TEST_F(EngineStreamTest, TheChainRunsTheSettingItStartedWithNotAnOlderPendingOne) {
+    VoiceParams older = app.liveParams;
+    older.out_db = -3;
+    PublishParams(&handover, older);  // pending, never taken: no stream ran
+    app.liveParams.out_db = -1;
+    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(Flowing());
+    ASSERT_TRUE(Flowing());
+    StopEngine(e, &app);
+    EXPECT_EQ(e->audio->chainParams.out_db, -1);
+}
+
+}  // namespace
