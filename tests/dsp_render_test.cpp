@@ -12,6 +12,7 @@
 #include "dsp_test_util.h"
 #include "miniaudio.h"
 #include "soundboard/decode.h"
+#include "soundboard_test_util.h"
 #include "test_util.h"
 
 // A voice-like stretch: syllables of a buzzy tone with hiss, and a pause.
@@ -75,22 +76,6 @@ TEST(DspRender, RejectsBadBlockSizes) {
 #ifndef _WIN32
 #include <sys/wait.h>
 
-static bool WriteWav(const std::string &path, const std::vector<float> &frames, int channels, int rate,
-                     ma_format format = ma_format_f32) {
-    ma_encoder_config cfg = ma_encoder_config_init(ma_encoding_format_wav, format, (ma_uint32)channels, (ma_uint32)rate);
-    ma_encoder enc;
-    if (ma_encoder_init_file(path.c_str(), &cfg, &enc) != MA_SUCCESS) return false;
-    ma_uint64 n = frames.size() / (size_t)channels, written = 0;
-    std::vector<int16_t> s16;
-    const void *data = frames.data();
-    if (format == ma_format_s16) {
-        for (float f : frames) s16.push_back((int16_t)std::lround(f * 32767));
-        data = s16.data();
-    }
-    ma_result r = ma_encoder_write_pcm_frames(&enc, data, n, &written);
-    ma_encoder_uninit(&enc);
-    return r == MA_SUCCESS && written == n;
-}
 
 struct CliResult {
     int status;
@@ -125,7 +110,7 @@ static std::vector<std::string> FilesIn(const std::string &dir) {
 TEST(DspRenderCli, RendersAWavExactlyAsTheChain) {
     std::string dir = MakeTempFolder("render");
     std::vector<float> in = TestSpeech(48000 + 123);
-    ASSERT_TRUE(WriteWav(dir + "/in.wav", in, 1, 48000));
+    WriteWav(dir + "/in.wav", in, 1, 48000, true);
     CliResult r = RunRender(dir, Q(dir + "/in.wav") + " " + Q(dir + "/out.wav"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("48123 frames"), std::string::npos) << r.out;
@@ -161,7 +146,7 @@ TEST(DspRenderCli, OtherRatesAndChannelsAreDecodedLikeThePads) {
         stereo.push_back(s);
         stereo.push_back(-0.5f * s);
     }
-    ASSERT_TRUE(WriteWav(dir + "/in.wav", stereo, 2, 44100, ma_format_s16));
+    WriteWav(dir + "/in.wav", stereo, 2, 44100, false);
     CliResult r = RunRender(dir, Q(dir + "/in.wav") + " " + Q(dir + "/out.wav") + " --bypass");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<float> want = Decoded(dir + "/in.wav");
@@ -178,7 +163,7 @@ TEST(DspRenderCli, OtherRatesAndChannelsAreDecodedLikeThePads) {
 
 TEST(DspRenderCli, BadInputIsStatusTwoAndNoFile) {
     std::string dir = MakeTempFolder("renderbad");
-    ASSERT_TRUE(WriteWav(dir + "/in.wav", TestSpeech(4800), 1, 48000));
+    WriteWav(dir + "/in.wav", TestSpeech(4800), 1, 48000, true);
     WriteText(dir + "/text.wav", "this is not a sound file at all\n");
     const std::string in = Q(dir + "/in.wav"), out = Q(dir + "/out.wav");
     struct Case {
@@ -214,7 +199,7 @@ TEST(DspRenderCli, FlacAndMp3Inputs) {
     if (!flac && !lame) GTEST_SKIP() << "neither flac nor lame installed";
     std::string dir = MakeTempFolder("rendercodecs");
     std::vector<float> in = TestSpeech(48000);
-    ASSERT_TRUE(WriteWav(dir + "/in16.wav", in, 1, 48000, ma_format_s16));
+    WriteWav(dir + "/in16.wav", in, 1, 48000, false);
     if (flac) {
         ASSERT_EQ(std::system(("flac -s -f -o " + Q(dir + "/in.flac") + " " + Q(dir + "/in16.wav")).c_str()), 0);
         CliResult r = RunRender(dir, Q(dir + "/in.flac") + " " + Q(dir + "/flac.wav"));

@@ -150,10 +150,11 @@ bool StartEngine(Engine *e, AppState *app) {
     e->flags.handover = app->handover;
     a->pads = e->sounds ? e->sounds->padSounds : nullptr;
     a->padCount = e->sounds ? e->sounds->padCount : 0;
-    PrepareChainRun(a, (double)e->device.sampleRate, app->liveParams);  // also silences every pad
     // A hand-over left pending from before the start must not bring back an
-    // older setting: it now carries the one the chain starts with.
-    if (app->handover) PublishParams(app->handover, app->liveParams);
+    // older setting: the slots take the setting the chain starts with and
+    // the flag is cleared, so the first block does not redo the coefficients.
+    if (app->handover) InitHandover(app->handover, app->liveParams);
+    PrepareChainRun(a, (double)e->device.sampleRate, app->liveParams);  // also silences every pad
 
     e->deviceLost.store(0, std::memory_order_release);
     e->stopExpected.store(0, std::memory_order_release);
