@@ -192,3 +192,38 @@ TEST_F(EngineStreamTest, TheChainRunsTheSettingItStartedWithNotAnOlderPendingOne
 }
 
 }  // namespace
+
+// The watch on a device's frame counter, on a made-up tick clock.
+TEST(StallWatch, CountsOnlyTickTimeWithoutProgress) {
+    struct Case {
+        const char *what;
+        double tickGap;   // seconds between ticks
+        int ticks;
+        bool moving;      // the counter advances at every tick
+        bool stalled;     // expected after the last tick
+    };
+    const Case cases[] = {
+        {"a flowing stream never stalls", 0.033, 300, true, false},
+        {"just under three seconds still", 0.033, 90, false, false},
+        {"three seconds still", 0.033, 93, false, true},
+        // A machine waking from sleep: one huge gap counts a quarter second.
+        {"two long gaps", 3600, 3, false, false},
+    };
+    for (const Case &c : cases) {
+        StallWatch w;
+        ResetStallWatch(&w, 7);
+        uint64_t progress = 7;
+        bool stalled = false;
+        for (int i = 0; i <= c.ticks; i++) {
+            if (c.moving) progress += 480;
+            stalled = StreamStalled(&w, progress, 100 + i * c.tickGap);
+        }
+        EXPECT_EQ(stalled, c.stalled) << c.what;
+    }
+    // Progress after a long stand-still starts the count again.
+    StallWatch w;
+    ResetStallWatch(&w, 0);
+    for (int i = 0; i <= 80; i++) StreamStalled(&w, 0, i * 0.033);
+    EXPECT_FALSE(StreamStalled(&w, 480, 81 * 0.033));
+    for (int i = 82; i <= 150; i++) EXPECT_FALSE(StreamStalled(&w, 480, i * 0.033)) << i;
+}

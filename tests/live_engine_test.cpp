@@ -265,8 +265,8 @@ TEST_F(LiveEngine, MuteSilencesTheVoiceButNotPadsAndTheBeepIsATone) {
 
 // Ten seconds recorded while the voice goes through: the raw take is what
 // the microphone delivered and the processed take what went to the cable,
-// sample for sample; the processed replay plays on the headset with the
-// monitor paused, and the monitor comes back when the replay ends.
+// sample for sample; each replays on the headset with the monitor paused,
+// and the monitor comes back when the replay ends.
 TEST_F(LiveEngine, TenSecondRecordingHoldsBothVoicesAndReplaysOnTheHeadset) {
     LiveRig rig;
     ASSERT_TRUE(rig.Init());
@@ -303,18 +303,25 @@ TEST_F(LiveEngine, TenSecondRecordingHoldsBothVoicesAndReplaysOnTheHeadset) {
     EXPECT_GE(PiecesFoundInTap(&cable, r->rec_processed, len, 1.0f, 8), 1);
     EXPECT_EQ(PiecesFoundInTap(&cable, r->rec_raw, len, 1.0f, 8), 0);  // the cable carries no raw voice
 
-    ASSERT_TRUE(OpenTap(&pulse.ctx, "casque.monitor", 40, &headset));
-    ASSERT_TRUE(StartReplay(rig.e, &rig.app, false));
-    EXPECT_TRUE(rig.SawStatus(kReplayProcessedText));
-    EXPECT_FALSE(rig.e->monitorRunning);
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
-    while (rig.e->replayRunning && std::chrono::steady_clock::now() < deadline) Ticks(&rig, 0.2);
-    EXPECT_FALSE(rig.e->replayRunning);
-    EXPECT_TRUE(rig.SawStatus(kReplayEndedText));
-    EXPECT_TRUE(rig.e->monitorRunning);
+    // Both takes, one after the other, on the headset.
+    ASSERT_TRUE(OpenTap(&pulse.ctx, "casque.monitor", 70, &headset));
+    for (bool raw : {false, true}) {
+        rig.statuses.clear();
+        ASSERT_TRUE(StartReplay(rig.e, &rig.app, raw));
+        EXPECT_TRUE(rig.SawStatus(raw ? kReplayRawText : kReplayProcessedText));
+        EXPECT_FALSE(rig.e->monitorRunning);
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        while (rig.e->replayRunning && std::chrono::steady_clock::now() < deadline) Ticks(&rig, 0.2);
+        EXPECT_FALSE(rig.e->replayRunning);
+        EXPECT_TRUE(rig.SawStatus(kReplayEndedText));
+        EXPECT_TRUE(rig.e->monitorRunning);
+    }
+    Ticks(&rig, 0.5);
     StopEngine(rig.e, &rig.app);
     CloseTap(&headset);
     EXPECT_GE(PiecesFoundInTap(&headset, r->rec_processed, len, rig.app.monitorVolume, 8), 1);
+    // Only the raw replay carries the raw voice: the monitor plays the processed one.
+    EXPECT_GE(PiecesFoundInTap(&headset, r->rec_raw, len, rig.app.monitorVolume, 8), 1);
 }
 
 TEST_F(LiveEngine, HeadsetMonitorOnTheOutputItselfIsRefused) {
@@ -330,23 +337,34 @@ TEST_F(LiveEngine, HeadsetMonitorOnTheOutputItselfIsRefused) {
     StopEngine(rig.e, &rig.app);
 }
 
-// Its own suite, so its own server: it takes the cable away.
-class LiveDeviceGone : public LiveTest {};
+// Suites of their own, so servers of their own: they take devices away.
+class LiveDeviceGone : public LiveTest {
+protected:
+    // The id of the module that made null sink `name`, "" when none.
+    std::string SinkModule(const std::string &name) {
+        std::string modules, id;
+        EXPECT_EQ(RunPactl(*server, "list short modules", &modules), 0);
+        const std::string key = "sink_name=" + name + " ";
+        for (size_t at = 0; at < modules.size();) {
+            size_t end = modules.find('\n', at);
+            std::string line = modules.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (line.find(key) != std::string::npos) id = line.substr(0, line.find('\t'));
+            at = end == std::string::npos ? modules.size() : end + 1;
+        }
+        return id;
+    }
+    bool Unplug(const std::string &sink) {
+        const std::string id = SinkModule(sink);
+        return !id.empty() && RunPactl(*server, "unload-module " + id) == 0;
+    }
+};
 
 TEST_F(LiveDeviceGone, CableRemovedAfterEnumerationGivesAnAudioErrorAndStaysStopped) {
     LiveRig rig;
     ASSERT_TRUE(rig.Init());
     ASSERT_EQ(rig.Selected(DeviceListId::Output), kLiveCableName);
-    std::string modules;
-    ASSERT_EQ(RunPactl(*server, "list short modules", &modules), 0);
-    std::string id;
-    for (size_t at = 0; at < modules.size();) {
-        size_t end = modules.find('\n', at);
-        std::string line = modules.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        if (line.find("sink_name=cable ") != std::string::npos) id = line.substr(0, line.find('\t'));
-        at = end == std::string::npos ? modules.size() : end + 1;
-    }
-    ASSERT_FALSE(id.empty()) << modules;
+    const std::string id = SinkModule("cable");
+    ASSERT_FALSE(id.empty());
     ASSERT_EQ(RunPactl(*server, "unload-module " + id), 0);
 
     EXPECT_FALSE(StartEngine(rig.e, &rig.app));
@@ -356,4 +374,45 @@ TEST_F(LiveDeviceGone, CableRemovedAfterEnumerationGivesAnAudioErrorAndStaysStop
     const std::string prefix = "Erreur audio : ";
     EXPECT_EQ(rig.statuses.back().compare(0, prefix.size(), prefix), 0) << rig.statuses.back();
     EXPECT_GT(rig.statuses.back().size(), prefix.size());
+}
+
+// Unplugged while running. PulseAudio kills the streams of a sink that goes
+// away and the library keeps calling them started, so this is the watch on
+// the callbacks at work: the headset only closes the monitor, the cable
+// stops the engine; both are reported and neither stop hangs.
+class LiveUnplug : public LiveDeviceGone {};
+
+TEST_F(LiveUnplug, UnpluggedWhileRunningIsReportedAndStopsCleanly) {
+    LiveRig rig;
+    ASSERT_TRUE(rig.Init());
+    rig.e->ui.setStartText = [](void *u, const std::string &t) { ((LiveRig *)u)->statuses.push_back("start:" + t); };
+    rig.monitorOn = 1;
+    ASSERT_TRUE(StartEngine(rig.e, &rig.app));
+    ASSERT_TRUE(rig.e->monitorRunning);
+    auto waitFor = [&](auto done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) Ticks(&rig, 0.1);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return rig.e->mon_frames.load() > kRate; }));
+
+    ASSERT_TRUE(Unplug("casque"));
+    ASSERT_TRUE(waitFor([&] { return !rig.e->monitorRunning; }));
+    EXPECT_TRUE(rig.SawStatus(kMonitorLostText));
+    EXPECT_EQ(rig.e->flags.monitorFeed.load(), 0);
+    // The voice still flows to the cable.
+    const uint64_t before = rig.e->meters.frames_done.load();
+    Ticks(&rig, 1);
+    EXPECT_TRUE(rig.e->engineRunning);
+    EXPECT_GT(rig.e->meters.frames_done.load(), before + kRate / 2);
+
+    ASSERT_TRUE(Unplug("cable"));
+    ASSERT_TRUE(waitFor([&] { return !rig.e->engineRunning; }));
+    EXPECT_EQ(rig.app.engineRunning, 0);
+    EXPECT_EQ(rig.statuses.back(), "Erreur audio : le périphérique s'est arrêté (débranché ?)");
+    EXPECT_TRUE(rig.SawStatus(std::string("start:") + kStartText));
+    // Reported once: later ticks stay quiet.
+    const size_t said = rig.statuses.size();
+    Ticks(&rig, 0.5);
+    EXPECT_EQ(rig.statuses.size(), said);
 }

@@ -1,5 +1,7 @@
 #include "engine/engine.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 
@@ -43,7 +45,7 @@ static void SetStartText(Engine *e, const char *text) {
 static void CloseDuplex(Engine *e, AppState *app) {
     if (!e->engineRunning) return;
     e->stopExpected.store(1, std::memory_order_release);
-    ma_device_uninit(&e->device);
+    CloseDevice(&e->device);
     e->deviceLost.store(0, std::memory_order_release);
     SetEngineRunning(e, app, false);
 }
@@ -64,7 +66,7 @@ void ShutdownEngine(Engine *e) {
     if (e->engineRunning) {
         StopMonitor(e);
         e->stopExpected.store(1, std::memory_order_release);
-        ma_device_uninit(&e->device);
+        CloseDevice(&e->device);
         e->engineRunning = false;
     }
     FreeRecorder(e);
@@ -77,6 +79,32 @@ void ShutdownEngine(Engine *e) {
     e->captureCount = e->playbackCount = 0;
     if (e->contextOk) ma_context_uninit(&e->context);
     e->contextOk = false;
+}
+
+void ResetStallWatch(StallWatch *w, uint64_t progress) {
+    w->progress = progress;
+    w->lastTick = -1;
+    w->stalled = 0;
+}
+
+bool StreamStalled(StallWatch *w, uint64_t progress, double nowSeconds) {
+    if (progress != w->progress || w->lastTick < 0) {
+        w->progress = progress;
+        w->stalled = 0;
+    } else {
+        w->stalled += std::min(std::max(nowSeconds - w->lastTick, 0.0), kStallTickCap);
+    }
+    w->lastTick = nowSeconds;
+    return w->stalled >= kStallSeconds;
+}
+
+void CloseDevice(ma_device *device) {
+    ma_device_stop(device);
+    ma_device_uninit(device);
+}
+
+double TickClockSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 int SelectedIndex(const Engine *e, DeviceListId list) {
@@ -161,11 +189,12 @@ bool StartEngine(Engine *e, AppState *app) {
     r = ma_device_start(&e->device);
     if (r != MA_SUCCESS) {
         e->stopExpected.store(1, std::memory_order_release);
-        ma_device_uninit(&e->device);
+        CloseDevice(&e->device);
         e->deviceLost.store(0, std::memory_order_release);
         return fail("Erreur au démarrage : " + ResultText(r));
     }
 
+    ResetStallWatch(&e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed));
     SetEngineRunning(e, app, true);
     SetStartText(e, kStopText);
     SetStatus(app, "En marche  ·  " + std::to_string(e->device.sampleRate) + " Hz  ·  " + e->inName + "  →  " +
@@ -182,10 +211,12 @@ void StopEngine(Engine *e, AppState *app) {
 }
 
 void EngineTick(Engine *e, AppState *app) {
-    // Some backends stop a failed stream without telling: a stream that is
-    // no longer started is lost as well.
-    if (e->engineRunning && (e->deviceLost.exchange(0, std::memory_order_acq_rel) ||
-                             ma_device_get_state(&e->device) != ma_device_state_started)) {
+    // Some backends stop a failed stream without telling, or leave it
+    // "started" with its callback no longer called: both are lost as well.
+    if (e->engineRunning &&
+        (e->deviceLost.exchange(0, std::memory_order_acq_rel) ||
+         ma_device_get_state(&e->device) != ma_device_state_started ||
+         StreamStalled(&e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed), TickClockSeconds()))) {
         StopEngine(e, app);
         SetStatus(app, std::string("Erreur audio : ") + kDeviceLostText);
         UpdateTrayTip(e);

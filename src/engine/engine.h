@@ -39,6 +39,31 @@ struct EngineUi {
     void (*setTrayTip)(void *user, const std::string &text) = nullptr;
 };
 
+// Notices a device whose callback has stopped although the library still
+// calls it started: PulseAudio kills the streams of a sink or source that
+// goes away and miniaudio's backend never hears of it. The tick feeds it
+// the device's frame counter; each gap between two ticks counts for at most
+// kStallTickCap, so a machine waking from sleep (one long gap before the
+// callbacks resume) is not taken for a lost device.
+struct StallWatch {
+    uint64_t progress = 0;
+    double lastTick = -1;  // seconds on the tick clock; < 0: not ticked yet
+    double stalled = 0;    // seconds of ticks without progress
+};
+constexpr double kStallSeconds = 3.0;  // longer than any device takes to begin
+constexpr double kStallTickCap = 0.25;
+// At each start of the device.
+void ResetStallWatch(StallWatch *w, uint64_t progress);
+// True once `progress` has not moved for kStallSeconds of ticks.
+bool StreamStalled(StallWatch *w, uint64_t progress, double nowSeconds);
+// Stops, then uninitialises a device the engine opened. The library's
+// uninit alone never wakes a backend loop that waits for its stream, and a
+// PulseAudio stream that was killed never wakes it again: uninit would wait
+// forever. The stop wakes it first. Waits for the last callback to return.
+void CloseDevice(ma_device *device);
+// The tick clock (monotonic seconds).
+double TickClockSeconds();
+
 struct Engine {
     // --- device library (created once by InitEngine) ---
     ma_context context;
@@ -64,6 +89,7 @@ struct Engine {
     // stopExpected is raised before every stop the program makes itself.
     std::atomic<int32_t> deviceLost{0};
     std::atomic<int32_t> stopExpected{0};
+    StallWatch duplexWatch;  // on meters.frames_done
     // Display texts of the devices the running stream uses (status line).
     std::string inName, outName;
 
@@ -79,6 +105,7 @@ struct Engine {
     // takes monitorLost.
     std::atomic<int32_t> monitorLost{0};
     std::atomic<int32_t> monitorStopExpected{0};
+    StallWatch monitorWatch;  // on mon_frames
 
     // --- mic test recorder (recorder.cpp) ---
     RecorderTap recorder;           // audio->recorder points here when allocated
@@ -89,6 +116,7 @@ struct Engine {
     std::atomic<int32_t> replay_pos{0};
     std::atomic<int32_t> replayLost{0};
     std::atomic<int32_t> replayStopExpected{0};
+    StallWatch replayWatch;  // on replay_pos
 
     EngineUi ui;
 };

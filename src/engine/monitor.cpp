@@ -72,7 +72,7 @@ bool OpenPlaybackDevice(Engine *e, AppState *app, ma_device *device, ma_device_d
 void ClosePlaybackDevice(Engine *e, ma_device *device) {
     PlaybackStopFlags f = StopFlagsOf(e, device);
     f.expected->store(1, std::memory_order_release);
-    ma_device_uninit(device);  // waits for the last callback to return
+    CloseDevice(device);
     // A loss raised just before this stop is moot: the device is closed.
     f.lost->store(0, std::memory_order_release);
 }
@@ -120,6 +120,7 @@ bool StartMonitor(Engine *e, AppState *app) {
 
     e->monitorVolume.store(app->monitorVolume, std::memory_order_relaxed);
     if (!OpenPlaybackDevice(e, app, &e->monitorDevice, MonitorCallback)) return false;
+    ResetStallWatch(&e->monitorWatch, e->mon_frames.load(std::memory_order_relaxed));
     e->monitorRunning = true;
     e->flags.monitorFeed.exchange(1, std::memory_order_acq_rel);
     return true;
@@ -130,8 +131,13 @@ void MonitorTick(Engine *e, AppState *app) {
     // this atomic one, brought up to date at every tick (33 ms).
     e->monitorVolume.store(app->monitorVolume, std::memory_order_relaxed);
 
-    if (!e->monitorLost.exchange(0, std::memory_order_acq_rel)) return;
+    const bool lost = e->monitorLost.exchange(0, std::memory_order_acq_rel) != 0;
     if (!e->monitorRunning) return;
+    // The monitor's callback runs whether or not the ring has sound (it
+    // plays silence), so a counter that stands still means a dead device.
+    if (!lost && ma_device_get_state(&e->monitorDevice) == ma_device_state_started &&
+        !StreamStalled(&e->monitorWatch, e->mon_frames.load(std::memory_order_relaxed), TickClockSeconds()))
+        return;
     StopMonitor(e);
     SetStatus(app, kMonitorLostText);
 }

@@ -115,6 +115,7 @@ bool StartReplay(Engine *e, AppState *app, bool raw) {
         StartMonitor(e, app);
         return false;
     }
+    ResetStallWatch(&e->replayWatch, 0);
     e->replayRunning = true;
     SetStatus(app, raw ? kReplayRawText : kReplayProcessedText);
     return true;
@@ -135,12 +136,18 @@ void RecorderTick(Engine *e, AppState *app) {
         e->rec_shown = pos;
     }
 
-    if (e->replayRunning && e->replayLost.exchange(0, std::memory_order_acq_rel)) {
+    const int32_t replayPos = e->replay_pos.load(std::memory_order_acquire);
+    // Before its end the replay's position stands still only when its
+    // device has died.
+    if (e->replayRunning &&
+        (e->replayLost.exchange(0, std::memory_order_acq_rel) ||
+         ma_device_get_state(&e->replayDevice) != ma_device_state_started ||
+         (replayPos < len && StreamStalled(&e->replayWatch, (uint64_t)replayPos, TickClockSeconds())))) {
         SetStatus(app, kReplayLostText);
         StopReplay(e, app);
         return;
     }
-    if (e->replayRunning && e->replay_pos.load(std::memory_order_acquire) >= len) {
+    if (e->replayRunning && replayPos >= len) {
         StopReplay(e, app);
         SetStatus(app, kReplayEndedText);
     }
