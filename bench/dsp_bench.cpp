@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_voices.h"
 #include "dsp/process_audio.h"
 #include "params/params.h"
 
@@ -93,24 +94,6 @@ void RunVoice(benchmark::State &state, const VoiceParams &p) {
     }
     double audio = (double)in.size() / kRate * (double)state.iterations();
     state.counters["x_realtime"] = benchmark::Counter(audio, benchmark::Counter::kIsRate);
-}
-
-VoiceParams AllBlocksOn() {
-    VoiceParams p = DefaultVoiceParams();
-    p.ax_on = 1;
-    p.tube_amt = 50;
-    p.bb_amt = 6;
-    p.ax_amt = 6;
-    p.am_on = 1;
-    p.rot_on = 1;
-    p.clip_db = 6;
-    p.eq1_g = 3;
-    p.eq2_g = -2;
-    p.eq3_g = 1.5;
-    p.eq4_g = 2.5;
-    p.eq5_g = -3;
-    p.de_on = 1;
-    return p;
 }
 
 void BM_DefaultVoice(benchmark::State &state) { RunVoice(state, DefaultVoiceParams()); }

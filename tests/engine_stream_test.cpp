@@ -193,6 +193,32 @@ TEST_F(EngineStreamTest, TheChainRunsTheSettingItStartedWithNotAnOlderPendingOne
 
 }  // namespace
 
+// The latency benchmark's timing: nothing is timed until it is switched
+// on, then every block is, and the worst share agrees with the worst time.
+TEST_F(EngineStreamTest, CallbackTimingCountsOnlyWhileMeasuring) {
+    CallbackTiming timing;
+    e->timing = &timing;
+    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(Flowing());
+    EXPECT_EQ(timing.blocks.load(), 0u);
+    timing.measuring.store(1);
+    ASSERT_TRUE(WaitFor([&] { return timing.blocks.load() >= 3; }));
+    timing.measuring.store(0);
+    StopEngine(e, &app);
+    const uint64_t blocks = timing.blocks.load();
+    EXPECT_GE(timing.frames.load(), blocks * timing.minFrames.load());
+    EXPECT_LE(timing.frames.load(), blocks * timing.maxFrames.load());
+    EXPECT_GT(timing.minFrames.load(), 0u);
+    EXPECT_GT(timing.busyNs.load(), 0u);
+    EXPECT_GE(timing.busyNs.load(), timing.worstNs.load());
+    // worst share = worst time / its block's length; bounded by the worst
+    // time over the shortest and the longest block.
+    const double worstNs = (double)timing.worstNs.load();
+    const double ppm = (double)timing.worstSharePpm.load();
+    EXPECT_LE(ppm, worstNs * 48000 / timing.minFrames.load() / 1000 + 1);
+    EXPECT_GE(ppm + 1, worstNs * 48000 / timing.maxFrames.load() / 1000 * 0.999);
+}
+
 // The watch on a device's frame counter, on a made-up tick clock.
 TEST(StallWatch, CountsOnlyTickTimeWithoutProgress) {
     struct Case {

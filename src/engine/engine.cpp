@@ -17,10 +17,40 @@ static const char *const kDeviceLostText = "le périphérique s'est arrêté (d�
 // The library's description of a result, as the status line shows it.
 static std::string ResultText(ma_result r) { return KeepUtf16Units(ma_result_description(r), 199); }
 
+const uint32_t kTimingShareEdgesPpm[7] = {10000, 20000, 50000, 100000, 250000, 500000, 1000000};
+
+// The benchmark's measurement around one block (see CallbackTiming).
+static void RecordBlockTime(CallbackTiming *t, uint32_t frameCount, uint32_t rate, uint64_t ns) {
+    const auto r = std::memory_order_relaxed;
+    t->blocks.fetch_add(1, r);
+    t->frames.fetch_add(frameCount, r);
+    t->busyNs.fetch_add(ns, r);
+    if (ns > t->worstNs.load(r)) t->worstNs.store(ns, r);
+    if (frameCount && rate) {
+        const uint64_t ppm = ns * rate / frameCount / 1000;  // ns / (frames / rate * 1e9) * 1e6
+        if (ppm > t->worstSharePpm.load(r)) t->worstSharePpm.store(ppm, r);
+        int k = 0;
+        while (k < 7 && ppm >= kTimingShareEdgesPpm[k]) k++;
+        t->byShare[k].fetch_add(1, r);
+    }
+    const uint32_t lo = t->minFrames.load(r);
+    if (lo == 0 || frameCount < lo) t->minFrames.store(frameCount, r);
+    if (frameCount > t->maxFrames.load(r)) t->maxFrames.store(frameCount, r);
+}
+
 static void DuplexCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount) {
     Engine *e = (Engine *)device->pUserData;
+    CallbackTiming *t = e->timing;
+    if (!t || !t->measuring.load(std::memory_order_relaxed)) {
+        ProcessAudio(e->audio, (float *)output, (const float *)input, frameCount, (int)device->capture.channels,
+                     (int)device->playback.channels);
+        return;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
     ProcessAudio(e->audio, (float *)output, (const float *)input, frameCount, (int)device->capture.channels,
                  (int)device->playback.channels);
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+    RecordBlockTime(t, frameCount, device->sampleRate, (uint64_t)ns);
 }
 
 // Runs on a thread of the library. Only raises a flag: the interface

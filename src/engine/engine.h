@@ -64,6 +64,25 @@ void CloseDevice(ma_device *device);
 // The tick clock (monotonic seconds).
 double TickClockSeconds();
 
+// Time spent inside the duplex callback, for the latency benchmark. The
+// program never sets Engine::timing, and then the callback reads no clock;
+// with it set, blocks are timed while `measuring` is 1 (the benchmark skips
+// the device's first second). Written by the audio thread only.
+struct CallbackTiming {
+    std::atomic<int32_t> measuring{0};
+    std::atomic<uint64_t> blocks{0};
+    std::atomic<uint64_t> frames{0};
+    std::atomic<uint64_t> busyNs{0};
+    std::atomic<uint64_t> worstNs{0};
+    // Worst single block as a share of its own length, in millionths.
+    std::atomic<uint64_t> worstSharePpm{0};
+    std::atomic<uint32_t> minFrames{0}, maxFrames{0};
+    // Calls by share of their own length: below 1, 2, 5, 10, 25, 50 and
+    // 100 %, and at or above 100 % (a late block).
+    std::atomic<uint32_t> byShare[8] = {};
+};
+extern const uint32_t kTimingShareEdgesPpm[7];
+
 struct Engine {
     // --- device library (created once by InitEngine) ---
     ma_context context;
@@ -84,6 +103,7 @@ struct Engine {
     EngineFlags flags;
     EngineMeters meters;
     const SoundBoard *sounds = nullptr;  // pads the engine plays; nullptr: none
+    CallbackTiming *timing = nullptr;    // the latency benchmark's; nullptr: none
     // A device that stops without being asked (unplugged, driver failure)
     // raises deviceLost from the notification thread; EngineTick takes it.
     // stopExpected is raised before every stop the program makes itself.

@@ -1,0 +1,192 @@
+// Live latency benchmark: the engine on a private PulseAudio server (the
+// test machine of the live tests: an espeak-ng voice in the headset
+// microphone, "CABLE Input" as the output, "Casque test" as the headset
+// monitor) for a minute, with every chain block and a fun voice on.
+// Reports the time spent inside the engine's callback as a share of the
+// audio each call produced (mean and worst single call) and the monitor's
+// underruns, both counted after the first second.
+//
+//   orvalen_live_bench [--seconds S] [--fx N]
+//
+// S defaults to 60, N (the fun voice) to 20, "Vocodeur", the one with the
+// slowest single block in the effect benchmark. Exits 2 when PulseAudio is
+// not there, 1 when the engine stops before the end.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "bench_voices.h"
+#include "effects/fun_effect.h"
+#include "engine/device_list.h"
+#include "engine/engine.h"
+#include "pulse_harness.h"
+
+namespace {
+
+struct Rig {
+    int selection[3] = {-1, -1, -1};
+};
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+int Run(double seconds, int fx) {
+    PulseServer server;
+    std::string why;
+    if (!StartPulseServer(&server, &why)) {
+        std::fprintf(stderr, "orvalen_live_bench: %s\n", why.c_str());
+        return 2;
+    }
+    if (!StartSpeech(&server, &why)) {
+        std::fprintf(stderr, "orvalen_live_bench: %s\n", why.c_str());
+        StopPulseServer(&server);
+        return 2;
+    }
+
+    AppState app;
+    app.dataFolder.clear();
+    app.settingsPath.clear();
+    app.logPath.clear();
+    app.liveParams = AllBlocksOn();
+    app.liveParams.fx_type = fx;
+    ParamHandover handover;
+    InitHandover(&handover, app.liveParams);
+    app.handover = &handover;
+    app.hooks.showStatus = [](void *, const std::string &t) { std::printf("status: %s\n", t.c_str()); };
+    app.hooks.monitorChecked = [](void *) { return 1; };
+
+    Rig rig;
+    Engine *e = new Engine;
+    CallbackTiming timing;
+    e->timing = &timing;
+    e->ui.user = &rig;
+    e->ui.getSelection = [](void *u, DeviceListId l) { return ((Rig *)u)->selection[(int)l]; };
+    e->ui.setSelection = [](void *u, DeviceListId l, int i) { ((Rig *)u)->selection[(int)l] = i; };
+    e->ui.monitorChecked = [](void *) { return 1; };
+
+    int status = 0;
+    ma_backend pulse = ma_backend_pulseaudio;
+    if (!InitEngine(e, &pulse, 1) || !e->contextOk) {
+        std::fprintf(stderr, "orvalen_live_bench: no PulseAudio context\n");
+        status = 2;
+    } else {
+        EnumerateDevices(e);
+        ChooseDevices(e, &app, SavedDeviceNames{});
+        std::printf("voice: every block on, fun voice %d \"%s\"\n", fx, kEffectNames[fx]);
+        if (!StartEngine(e, &app) || !e->monitorRunning) status = 1;
+    }
+
+    uint64_t underrunsAt1 = 0, monFramesAt1 = 0, framesAt1 = 0;
+    double wallMeasured = 0;
+    if (status == 0) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point t1{};
+        bool measuring = false, flowing = false;
+        double tFlow = 0, lastLine = 0;
+        uint64_t lastUnderruns = 0;
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+            EngineTick(e, &app);
+            if (!e->engineRunning || !e->monitorRunning) {
+                status = 1;
+                break;
+            }
+            const double t = Seconds(std::chrono::steady_clock::now() - t0);
+            // Counted from the first second of sound: before it the devices
+            // start up (over a second on this server before the first
+            // callback) and the monitor may run dry while its ring fills.
+            if (!flowing && e->meters.frames_done.load() > 0) {
+                flowing = true;
+                tFlow = t;
+            }
+            if (!measuring && flowing && t >= tFlow + 1.0) {
+                underrunsAt1 = e->mon_underruns.load();
+                monFramesAt1 = e->mon_frames.load();
+                framesAt1 = e->meters.frames_done.load();
+                t1 = std::chrono::steady_clock::now();
+                timing.measuring.store(1);
+                measuring = true;
+                lastUnderruns = underrunsAt1;
+                lastLine = t;
+                std::printf("%5.1f s  sound since %.1f s, monitor underruns so far %llu; measuring\n", t, tFlow,
+                            (unsigned long long)underrunsAt1);
+            }
+            // When the monitor ran dry, and how often.
+            if (measuring && t >= lastLine + 1.0) {
+                lastLine = t;
+                const uint64_t u = e->mon_underruns.load();
+                if (u != lastUnderruns)
+                    std::printf("%5.1f s  monitor underruns %llu\n", t, (unsigned long long)(u - lastUnderruns));
+                lastUnderruns = u;
+            }
+            if (measuring && Seconds(std::chrono::steady_clock::now() - t1) >= seconds) {
+                wallMeasured = Seconds(std::chrono::steady_clock::now() - t1);
+                break;
+            }
+        }
+        timing.measuring.store(0);
+        StopEngine(e, &app);
+    }
+
+    if (status == 0) {
+        const uint64_t blocks = timing.blocks.load(), frames = timing.frames.load();
+        const double rate = kEngineRate;
+        const double audioSec = frames / rate;
+        const double busySec = timing.busyNs.load() * 1e-9;
+        std::printf("measured: %.1f s of wall time, %.1f s of audio processed (%.1f %%)\n", wallMeasured,
+                    (e->meters.frames_done.load() - framesAt1) / rate,
+                    100.0 * (e->meters.frames_done.load() - framesAt1) / rate / wallMeasured);
+        std::printf("callback: %llu calls of %u to %u frames (mean %.0f)\n", (unsigned long long)blocks,
+                    timing.minFrames.load(), timing.maxFrames.load(), blocks ? (double)frames / blocks : 0.0);
+        std::printf("callback time: mean %.1f us per call, %.3f %% of the audio it produced\n",
+                    blocks ? busySec * 1e6 / blocks : 0.0, audioSec > 0 ? 100.0 * busySec / audioSec : 0.0);
+        std::printf("worst call: %.1f us, worst share of its own length %.3f %%\n", timing.worstNs.load() / 1000.0,
+                    timing.worstSharePpm.load() / 10000.0);
+        std::printf("calls by share of their own length:");
+        for (int k = 0; k < 8; k++) {
+            const uint32_t n = timing.byShare[k].load();
+            if (!n) continue;
+            if (k < 7)
+                std::printf("  <%g %%: %u", kTimingShareEdgesPpm[k] / 10000.0, n);
+            else
+                std::printf("  >=100 %%: %u", n);
+        }
+        std::printf("\n");
+        std::printf("monitor: %llu frames, %llu underruns after the first second\n",
+                    (unsigned long long)(e->mon_frames.load() - monFramesAt1),
+                    (unsigned long long)(e->mon_underruns.load() - underrunsAt1));
+    } else if (e->contextOk) {
+        std::fprintf(stderr, "orvalen_live_bench: the engine or its monitor stopped\n");
+    }
+
+    ShutdownEngine(e);
+    delete e;
+    StopSpeech(&server);
+    StopPulseServer(&server);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    double seconds = 60;
+    int fx = 20;
+    for (int i = 1; i < argc; i++) {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--seconds") && hasValue) {
+            seconds = std::atof(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--fx") && hasValue) {
+            fx = std::atoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: orvalen_live_bench [--seconds S] [--fx N]\n");
+            return 2;
+        }
+    }
+    if (seconds <= 0 || fx < 0 || fx >= kEffectCount) {
+        std::fprintf(stderr, "orvalen_live_bench: --seconds must be > 0 and --fx 0 to %d\n", kEffectCount - 1);
+        return 2;
+    }
+    return Run(seconds, fx);
+}
