@@ -144,6 +144,7 @@ int Run(double seconds, int fx) {
                     blocks ? busySec * 1e6 / blocks : 0.0, audioSec > 0 ? 100.0 * busySec / audioSec : 0.0);
         std::printf("worst call: %.1f us, worst share of its own length %.3f %%\n", timing.worstNs.load() / 1000.0,
                     timing.worstSharePpm.load() / 10000.0);
+        std::printf("longest wait between two calls: %.1f ms\n", timing.worstGapNs.load() / 1e6);
         std::printf("calls by share of their own length:");
         for (int k = 0; k < 8; k++) {
             const uint32_t n = timing.byShare[k].load();

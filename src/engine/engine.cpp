@@ -20,8 +20,11 @@ static std::string ResultText(ma_result r) { return KeepUtf16Units(ma_result_des
 const uint32_t kTimingShareEdgesPpm[7] = {10000, 20000, 50000, 100000, 250000, 500000, 1000000};
 
 // The benchmark's measurement around one block (see CallbackTiming).
-static void RecordBlockTime(CallbackTiming *t, uint32_t frameCount, uint32_t rate, uint64_t ns) {
+static void RecordBlockTime(CallbackTiming *t, uint32_t frameCount, uint32_t rate, uint64_t startNs, uint64_t ns) {
     const auto r = std::memory_order_relaxed;
+    const uint64_t last = t->lastStartNs.load(r);
+    if (last && startNs - last > t->worstGapNs.load(r)) t->worstGapNs.store(startNs - last, r);
+    t->lastStartNs.store(startNs, r);
     t->blocks.fetch_add(1, r);
     t->frames.fetch_add(frameCount, r);
     t->busyNs.fetch_add(ns, r);
@@ -49,8 +52,11 @@ static void DuplexCallback(ma_device *device, void *output, const void *input, m
     const auto t0 = std::chrono::steady_clock::now();
     ProcessAudio(e->audio, (float *)output, (const float *)input, frameCount, (int)device->capture.channels,
                  (int)device->playback.channels);
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
-    RecordBlockTime(t, frameCount, device->sampleRate, (uint64_t)ns);
+    const auto t1 = std::chrono::steady_clock::now();
+    using std::chrono::duration_cast;
+    using std::chrono::nanoseconds;
+    RecordBlockTime(t, frameCount, device->sampleRate, (uint64_t)duration_cast<nanoseconds>(t0.time_since_epoch()).count(),
+                    (uint64_t)duration_cast<nanoseconds>(t1 - t0).count());
 }
 
 // Runs on a thread of the library. Only raises a flag: the interface

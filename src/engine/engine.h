@@ -77,6 +77,9 @@ struct CallbackTiming {
     // Worst single block as a share of its own length, in millionths.
     std::atomic<uint64_t> worstSharePpm{0};
     std::atomic<uint32_t> minFrames{0}, maxFrames{0};
+    // Longest wait between the starts of two timed calls: how late the
+    // device delivered, whatever the callback's own time.
+    std::atomic<uint64_t> lastStartNs{0}, worstGapNs{0};
     // Calls by share of their own length: below 1, 2, 5, 10, 25, 50 and
     // 100 %, and at or above 100 % (a late block).
     std::atomic<uint32_t> byShare[8] = {};
