@@ -67,7 +67,8 @@ double TickClockSeconds();
 // Time spent inside the duplex callback, for the latency benchmark. The
 // program never sets Engine::timing, and then the callback reads no clock;
 // with it set, blocks are timed while `measuring` is 1 (the benchmark skips
-// the device's first second). Written by the audio thread only.
+// the device's first second). The counters are written by the audio thread
+// only, `measuring` by the benchmark.
 struct CallbackTiming {
     std::atomic<int32_t> measuring{0};
     std::atomic<uint64_t> blocks{0};
