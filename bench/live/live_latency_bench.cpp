@@ -20,63 +20,35 @@
 
 #include "bench_voices.h"
 #include "effects/fun_effect.h"
-#include "engine/device_list.h"
 #include "engine/engine.h"
+#include "live_rig.h"
 #include "pulse_harness.h"
 
 namespace {
 
-struct Rig {
-    int selection[3] = {-1, -1, -1};
-};
-
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-int Run(double seconds, int fx) {
-    PulseServer server;
-    std::string why;
-    if (!StartPulseServer(&server, &why)) {
-        std::fprintf(stderr, "orvalen_live_bench: %s\n", why.c_str());
-        return 2;
-    }
-    if (!StartSpeech(&server, &why)) {
-        std::fprintf(stderr, "orvalen_live_bench: %s\n", why.c_str());
-        StopPulseServer(&server);
-        return 2;
-    }
-
-    AppState app;
-    app.dataFolder.clear();
-    app.settingsPath.clear();
-    app.logPath.clear();
-    app.liveParams = AllBlocksOn();
-    app.liveParams.fx_type = fx;
-    ParamHandover handover;
-    InitHandover(&handover, app.liveParams);
-    app.handover = &handover;
-    app.hooks.showStatus = [](void *, const std::string &t) { std::printf("status: %s\n", t.c_str()); };
-    app.hooks.monitorChecked = [](void *) { return 1; };
-
-    Rig rig;
-    Engine *e = new Engine;
-    CallbackTiming timing;
+// One run on a server that is up and speaking. The rig closes the engine
+// when it goes, before the server does.
+int Measure(double seconds, int fx) {
+    CallbackTiming timing;  // outlives the engine
+    LiveRig rig;
+    rig.app.liveParams = AllBlocksOn();
+    rig.app.liveParams.fx_type = fx;
+    rig.monitorOn = 1;
+    Engine *e = rig.e;
     e->timing = &timing;
-    e->ui.user = &rig;
-    e->ui.getSelection = [](void *u, DeviceListId l) { return ((Rig *)u)->selection[(int)l]; };
-    e->ui.setSelection = [](void *u, DeviceListId l, int i) { ((Rig *)u)->selection[(int)l] = i; };
-    e->ui.monitorChecked = [](void *) { return 1; };
-
-    int status = 0;
-    ma_backend pulse = ma_backend_pulseaudio;
-    if (!InitEngine(e, &pulse, 1) || !e->contextOk) {
+    if (!rig.Init()) {
         std::fprintf(stderr, "orvalen_live_bench: no PulseAudio context\n");
-        status = 2;
-    } else {
-        EnumerateDevices(e);
-        ChooseDevices(e, &app, SavedDeviceNames{});
-        std::printf("voice: every block on, fun voice %d \"%s\"\n", fx, kEffectNames[fx]);
-        if (!StartEngine(e, &app) || !e->monitorRunning) status = 1;
+        return 2;
     }
+    std::printf("voice: every block on, fun voice %d \"%s\"\n", fx, kEffectNames[fx]);
+    AppState &app = rig.app;
+    int status = StartEngine(e, &app) && e->monitorRunning ? 0 : 1;
+    auto printStatuses = [&rig, shown = (size_t)0]() mutable {
+        for (; shown < rig.statuses.size(); shown++) std::printf("status: %s\n", rig.statuses[shown].c_str());
+    };
+    printStatuses();
 
     uint64_t underrunsAt1 = 0, monFramesAt1 = 0, framesAt1 = 0;
     double wallMeasured = 0;
@@ -158,14 +130,23 @@ int Run(double seconds, int fx) {
         std::printf("monitor: %llu frames, %llu underruns after the first second\n",
                     (unsigned long long)(e->mon_frames.load() - monFramesAt1),
                     (unsigned long long)(e->mon_underruns.load() - underrunsAt1));
-    } else if (e->contextOk) {
+    } else {
+        printStatuses();
         std::fprintf(stderr, "orvalen_live_bench: the engine or its monitor stopped\n");
     }
+    return status;
+}
 
-    ShutdownEngine(e);
-    delete e;
-    StopSpeech(&server);
-    StopPulseServer(&server);
+int Run(double seconds, int fx) {
+    PulseServer server;
+    std::string why;
+    if (!StartPulseServer(&server, &why) || !StartSpeech(&server, &why)) {
+        std::fprintf(stderr, "orvalen_live_bench: %s\n", why.c_str());
+        StopPulseServer(&server);
+        return 2;
+    }
+    const int status = Measure(seconds, fx);
+    StopPulseServer(&server);  // the speech too
     return status;
 }
 

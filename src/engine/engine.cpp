@@ -44,14 +44,12 @@ static void RecordBlockTime(CallbackTiming *t, uint32_t frameCount, uint32_t rat
 static void DuplexCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount) {
     Engine *e = (Engine *)device->pUserData;
     CallbackTiming *t = e->timing;
-    if (!t || !t->measuring.load(std::memory_order_relaxed)) {
-        ProcessAudio(e->audio, (float *)output, (const float *)input, frameCount, (int)device->capture.channels,
-                     (int)device->playback.channels);
-        return;
-    }
-    const auto t0 = std::chrono::steady_clock::now();
+    const bool timed = t && t->measuring.load(std::memory_order_relaxed);
+    std::chrono::steady_clock::time_point t0;
+    if (timed) t0 = std::chrono::steady_clock::now();
     ProcessAudio(e->audio, (float *)output, (const float *)input, frameCount, (int)device->capture.channels,
                  (int)device->playback.channels);
+    if (!timed) return;
     const auto t1 = std::chrono::steady_clock::now();
     using std::chrono::duration_cast;
     using std::chrono::nanoseconds;
@@ -132,6 +130,12 @@ bool StreamStalled(StallWatch *w, uint64_t progress, double nowSeconds) {
     }
     w->lastTick = nowSeconds;
     return w->stalled >= kStallSeconds;
+}
+
+bool DeviceGone(ma_device *device, std::atomic<int32_t> *lost, StallWatch *watch, uint64_t progress) {
+    return lost->exchange(0, std::memory_order_acq_rel) != 0 ||
+           ma_device_get_state(device) != ma_device_state_started ||
+           (watch && StreamStalled(watch, progress, TickClockSeconds()));
 }
 
 void CloseDevice(ma_device *device) {
@@ -247,12 +251,8 @@ void StopEngine(Engine *e, AppState *app) {
 }
 
 void EngineTick(Engine *e, AppState *app) {
-    // Some backends stop a failed stream without telling, or leave it
-    // "started" with its callback no longer called: both are lost as well.
     if (e->engineRunning &&
-        (e->deviceLost.exchange(0, std::memory_order_acq_rel) ||
-         ma_device_get_state(&e->device) != ma_device_state_started ||
-         StreamStalled(&e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed), TickClockSeconds()))) {
+        DeviceGone(&e->device, &e->deviceLost, &e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed))) {
         StopEngine(e, app);
         SetStatus(app, std::string("Erreur audio : ") + kDeviceLostText);
         UpdateTrayTip(e);

@@ -56,6 +56,11 @@ constexpr double kStallTickCap = 0.25;
 void ResetStallWatch(StallWatch *w, uint64_t progress);
 // True once `progress` has not moved for kStallSeconds of ticks.
 bool StreamStalled(StallWatch *w, uint64_t progress, double nowSeconds);
+// True when a device the engine runs is gone: its notification raised
+// `lost` (taken here), the library no longer calls it started (some
+// backends stop a failed stream without telling), or, with a watch, its
+// callback has stood still. Called by the ticks.
+bool DeviceGone(ma_device *device, std::atomic<int32_t> *lost, StallWatch *watch, uint64_t progress);
 // Stops, then uninitialises a device the engine opened. The library's
 // uninit alone never wakes a backend loop that waits for its stream, and a
 // PulseAudio stream that was killed never wakes it again: uninit would wait

@@ -131,12 +131,10 @@ void MonitorTick(Engine *e, AppState *app) {
     // this atomic one, brought up to date at every tick (33 ms).
     e->monitorVolume.store(app->monitorVolume, std::memory_order_relaxed);
 
-    const bool lost = e->monitorLost.exchange(0, std::memory_order_acq_rel) != 0;
-    if (!e->monitorRunning) return;
     // The monitor's callback runs whether or not the ring has sound (it
     // plays silence), so a counter that stands still means a dead device.
-    if (!lost && ma_device_get_state(&e->monitorDevice) == ma_device_state_started &&
-        !StreamStalled(&e->monitorWatch, e->mon_frames.load(std::memory_order_relaxed), TickClockSeconds()))
+    if (!e->monitorRunning || !DeviceGone(&e->monitorDevice, &e->monitorLost, &e->monitorWatch,
+                                          e->mon_frames.load(std::memory_order_relaxed)))
         return;
     StopMonitor(e);
     SetStatus(app, kMonitorLostText);

@@ -139,10 +139,8 @@ void RecorderTick(Engine *e, AppState *app) {
     const int32_t replayPos = e->replay_pos.load(std::memory_order_acquire);
     // Before its end the replay's position stands still only when its
     // device has died.
-    if (e->replayRunning &&
-        (e->replayLost.exchange(0, std::memory_order_acq_rel) ||
-         ma_device_get_state(&e->replayDevice) != ma_device_state_started ||
-         (replayPos < len && StreamStalled(&e->replayWatch, (uint64_t)replayPos, TickClockSeconds())))) {
+    if (e->replayRunning && DeviceGone(&e->replayDevice, &e->replayLost, replayPos < len ? &e->replayWatch : nullptr,
+                                       (uint64_t)replayPos)) {
         SetStatus(app, kReplayLostText);
         StopReplay(e, app);
         return;
