@@ -1,17 +1,7 @@
 #include "app/ini.h"
 
 #include "app/fileio.h"
-
-static bool EqualNoCase(const std::string &a, const std::string &b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); i++) {
-        unsigned char x = (unsigned char)a[i], y = (unsigned char)b[i];
-        if (x >= 'A' && x <= 'Z') x = (unsigned char)(x + 32);
-        if (y >= 'A' && y <= 'Z') y = (unsigned char)(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
+#include "app/text.h"
 
 static std::string Trim(const std::string &s) {
     size_t b = 0, e = s.size();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/text.h"
 #include "soundboard/builtin_sounds.h"
 #include "soundboard/pad_sound.h"
 
@@ -51,13 +52,6 @@ std::string PackLabelFromFolder(const std::string &folder);
 std::string PadNameFromFile(const std::string &fileName);
 // True for names ending in .mp3, .wav or .flac, in any case.
 bool IsSoundFileName(const std::string &name);
-// Comparison of names without regard to ASCII case (as lower case), the
-// order of the pack and file lists.
-int CompareNoCase(const std::string &a, const std::string &b);
-// Keeps at most maxUnits UTF-16 code units of UTF-8 text (the platform's
-// "characters"), never splitting a character.
-std::string KeepUtf16Units(const std::string &s, int maxUnits);
-
 // Rebuilds the pack list from soundsDir and selects the pack whose folder
 // name equals `remembered` without regard to case, else the first one.
 void ScanSoundPacksIn(SoundBoard *sb, const std::string &soundsDir, const std::string &remembered);
