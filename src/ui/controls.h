@@ -106,8 +106,6 @@ struct InventoryInput {
     int currentPack = 0;
     int padCount = 0;
     std::string padCaptions[kMaxPads];  // PadButtonText of the sound board
-    // Skin button captions, index 0..8.
-    std::string skinNames[kSkinButtons];
     // Personal slots: name shown in the box and whether "Charger" is enabled.
     std::string slotNames[kSlotCount];
     bool slotLoadEnabled[kSlotCount] = {false, false, false};
