@@ -1,5 +1,5 @@
-// The headset monitor: the ring reader's skip rule and counters, the
-// refusals of StartMonitor, a monitor device that stops by itself.
+// The headset monitor: the ring reader's margin, skip rule and counters,
+// the refusals of StartMonitor, a monitor device that stops by itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,75 +39,130 @@ void FillRing(ma_pcm_rb *ring, uint32_t offset, uint32_t count, float first) {
     ASSERT_EQ(ma_pcm_rb_available_read(ring), count);
 }
 
-struct SkipCase {
+struct ReadCase {
     const char *what;
+    MonitorReader before;
     uint32_t waiting, request;
-    uint32_t skipped, left;
+    uint32_t skipped, played, left;
     bool underrun;
+    MonitorReader after;
 };
 
-TEST(EngineMonitor, CallbackSkipsAheadReadsInOrderAndCountsUnderruns) {
-    const SkipCase cases[] = {
-        {"3000 waiting, 480 asked: skip 1560, leave 960", 3000, 480, 1560, 960, false},
-        {"2880 waiting: nothing skipped", 2880, 480, 0, 2400, false},
-        {"2881 waiting: skip 1441", 2881, 480, 1441, 960, false},
-        {"full ring", kMonitorRingFrames, 480, 8160, 960, false},
-        {"exactly one request waiting", 480, 480, 0, 0, false},
-        {"large request below the limit", 3000, 1024, 0, 1976, false},
-        {"too few: the rest is silence", 300, 480, 0, 0, true},
-        {"empty ring: silence", 0, 480, 0, 0, true},
+TEST(EngineMonitor, CallbackWaitsForItsMarginSkipsAheadReadsInOrderAndCountsUnderruns) {
+    using R = MonitorReader;
+    const ReadCase cases[] = {
+        // Waiting for 960 frames beyond the request, silent and not a gap
+        // at the start, a gap after sound has played.
+        {"start, empty ring", R::Starting, 0, 480, 0, 0, 0, false, R::Starting},
+        {"start, 1439 waiting", R::Starting, 1439, 480, 0, 0, 1439, false, R::Starting},
+        {"start, 1440 waiting: plays, 960 left", R::Starting, 1440, 480, 0, 480, 960, false, R::Playing},
+        {"start, larger request", R::Starting, 1900, 1024, 0, 0, 1900, false, R::Starting},
+        {"refill, 1439 waiting", R::Refilling, 1439, 480, 0, 0, 1439, true, R::Refilling},
+        {"refill, 1440 waiting", R::Refilling, 1440, 480, 0, 480, 960, false, R::Playing},
+        {"start, full ring: skips", R::Starting, kMonitorRingFrames, 480, 8160, 480, 960, false, R::Playing},
+        // Playing: the skip rule, and running dry.
+        {"3000 waiting, 480 asked: skip 1560, leave 960", R::Playing, 3000, 480, 1560, 480, 960, false, R::Playing},
+        {"2880 waiting: nothing skipped", R::Playing, 2880, 480, 0, 480, 2400, false, R::Playing},
+        {"2881 waiting: skip 1441", R::Playing, 2881, 480, 1441, 480, 960, false, R::Playing},
+        {"exactly one request waiting", R::Playing, 480, 480, 0, 480, 0, false, R::Playing},
+        {"large request below the limit", R::Playing, 3000, 1024, 0, 1024, 1976, false, R::Playing},
+        {"too few: the rest is silence", R::Playing, 300, 480, 0, 300, 0, true, R::Refilling},
+        {"empty ring: silence", R::Playing, 0, 480, 0, 0, 0, true, R::Refilling},
     };
-    for (const SkipCase &c : cases) {
+    for (const ReadCase &c : cases) {
         RingEngine r;
         Engine *e = r.e.get();
         e->monitorVolume = 0.5f;
+        e->monitorReader = c.before;
         // 8000 frames in: every case but the tiny ones wraps around the end.
         FillRing(&e->monitorRing, 8000, c.waiting, 1.0f);
         CallbackDevice dev(e, 2);
         std::vector<float> out(2 * c.request, 99.0f);
         MonitorCallback(dev.dev, out.data(), nullptr, c.request);
 
-        const uint32_t got = std::min(c.request, c.waiting - c.skipped);
         for (uint32_t j = 0; j < c.request; j++) {
-            const float want = j < got ? (1.0f + (float)(c.skipped + j)) * 0.5f : 0.0f;
+            const float want = j < c.played ? (1.0f + (float)(c.skipped + j)) * 0.5f : 0.0f;
             ASSERT_EQ(out[2 * j], want) << c.what << " frame " << j;
             ASSERT_EQ(out[2 * j + 1], want) << c.what << " frame " << j;
         }
         EXPECT_EQ(ma_pcm_rb_available_read(&e->monitorRing), c.left) << c.what;
         EXPECT_EQ(e->mon_frames.load(), c.request) << c.what;
         EXPECT_EQ(e->mon_underruns.load(), c.underrun ? 1u : 0u) << c.what;
+        EXPECT_EQ(e->monitorReader, c.after) << c.what;
     }
 }
 
-TEST(EngineMonitor, WriterAheadKeepsLatencyBoundedWriterBehindCountsUnderruns) {
-    // Two clocks that disagree: per 10 ms the engine writes `written`
-    // frames and the headset asks for 480.
+// The engine writes `blocks[p % n]` blocks of 480 frames in period p (the
+// same value throughout), then the headset asks for 480. Returns the
+// frames waiting after each callback and what each callback played: 0
+// silence, 1 sound, 2 sound then silence.
+struct ClockRun {
+    std::vector<uint32_t> left;
+    std::vector<int> played;
+};
+ClockRun RunClocks(Engine *e, const std::vector<uint32_t> &framesPerPeriod, int periods) {
+    ClockRun run;
+    CallbackDevice dev(e, 2);
+    std::vector<float> block(4 * 480, 0.25f), out(2 * 480);
+    for (int p = 0; p < periods; p++) {
+        uint32_t n = std::min<uint32_t>(framesPerPeriod[p % framesPerPeriod.size()],
+                                        ma_pcm_rb_available_write(&e->monitorRing));
+        while (n > 0) {
+            ma_uint32 m = n;
+            void *dst = nullptr;
+            if (ma_pcm_rb_acquire_write(&e->monitorRing, &m, &dst) != MA_SUCCESS || m == 0) break;
+            std::memcpy(dst, block.data(), m * sizeof(float));
+            ma_pcm_rb_commit_write(&e->monitorRing, m);
+            n -= m;
+        }
+        MonitorCallback(dev.dev, out.data(), nullptr, 480);
+        run.left.push_back(ma_pcm_rb_available_read(&e->monitorRing));
+        run.played.push_back(out[0] == 0.0f ? 0 : out[2 * 479] == 0.0f ? 2 : 1);
+    }
+    return run;
+}
+
+TEST(EngineMonitor, LateWriterWithinTheMarginNeverRunsTheReaderDry) {
+    // Per five periods: a block, a block, nothing twice (20 ms late), then
+    // three blocks at once. A reader that started on the first block would
+    // run dry at every late delivery.
+    RingEngine r;
+    Engine *e = r.e.get();
+    const ClockRun run = RunClocks(e, {480, 480, 0, 0, 1440}, 1000);
+    size_t first = 0;
+    while (first < run.played.size() && run.played[first] == 0) first++;
+    ASSERT_LT(first, run.played.size());
+    EXPECT_GE(run.left[first], 960u);  // it started with its margin
+    for (size_t p = first; p < run.played.size(); p++) ASSERT_EQ(run.played[p], 1) << "period " << p;
+    EXPECT_EQ(e->mon_underruns.load(), 0u);
+    EXPECT_EQ(e->mon_frames.load(), 1000u * 480u);
+}
+
+TEST(EngineMonitor, ClocksThatDisagreeKeepLatencyBoundedAndCountEveryGap) {
+    // Per 10 ms the engine writes 500 or 460 frames and the headset asks
+    // for 480: the reader skips ahead in one case and runs dry in the other.
     for (uint32_t written : {500u, 460u}) {
         RingEngine r;
         Engine *e = r.e.get();
-        CallbackDevice dev(e, 2);
-        std::vector<float> block(written, 0.25f), out(2 * 480);
-        uint64_t shortCalls = 0;
-        for (int period = 0; period < 2000; period++) {
-            const uint32_t before = ma_pcm_rb_available_read(&e->monitorRing);
-            uint32_t room = ma_pcm_rb_available_write(&e->monitorRing);
-            uint32_t n = std::min(room, written);
-            void *dst = nullptr;
-            ma_uint32 m = n;
-            // One contiguous piece is enough here: the reader checks order elsewhere.
-            if (n > 0 && ma_pcm_rb_acquire_write(&e->monitorRing, &m, &dst) == MA_SUCCESS) {
-                std::memcpy(dst, block.data(), m * sizeof(float));
-                ma_pcm_rb_commit_write(&e->monitorRing, m);
-                n = m;
+        const ClockRun run = RunClocks(e, {written}, 2000);
+        uint64_t gaps = 0;
+        bool heard = false;
+        for (size_t p = 0; p < run.played.size(); p++) {
+            ASSERT_LE(run.left[p], 2400u) << "period " << p;
+            // Every silence once sound has played is a gap, counted once.
+            if (heard && run.played[p] != 1) gaps++;
+            if (!heard && run.played[p] == 2) gaps++;
+            heard = heard || run.played[p] != 0;
+            // Sound resumes only with the margin in the ring.
+            if (p > 0 && run.played[p - 1] != 1 && run.played[p] != 0) {
+                EXPECT_GE(run.left[p], 960u) << "period " << p;
             }
-            if (before + n < 480) shortCalls++;
-            MonitorCallback(dev.dev, out.data(), nullptr, 480);
-            ASSERT_LE(ma_pcm_rb_available_read(&e->monitorRing), 2400u) << "period " << period;
         }
+        EXPECT_TRUE(heard);
         EXPECT_EQ(e->mon_frames.load(), 2000u * 480u);
-        EXPECT_EQ(e->mon_underruns.load(), shortCalls);
-        if (written > 480) EXPECT_EQ(shortCalls, 0u);
-        else EXPECT_GT(shortCalls, 0u);
+        EXPECT_EQ(e->mon_underruns.load(), gaps);
+        if (written > 480) EXPECT_EQ(gaps, 0u);
+        else EXPECT_GT(gaps, 0u);
     }
 }
 
@@ -115,12 +170,12 @@ TEST(EngineMonitor, VolumeZeroIsSilentButRunsAndNoRingGivesSilenceUncounted) {
     RingEngine r;
     Engine *e = r.e.get();
     e->monitorVolume = 0.0f;
-    FillRing(&e->monitorRing, 0, 1000, 1.0f);
+    FillRing(&e->monitorRing, 0, 1500, 1.0f);
     CallbackDevice mono(e, 1);
     std::vector<float> out(480, 7.0f);
     MonitorCallback(mono.dev, out.data(), nullptr, 480);
     for (float s : out) ASSERT_EQ(s, 0.0f);
-    EXPECT_EQ(ma_pcm_rb_available_read(&e->monitorRing), 520u);  // the frames were consumed
+    EXPECT_EQ(ma_pcm_rb_available_read(&e->monitorRing), 1020u);  // the frames were consumed
     EXPECT_EQ(e->mon_frames.load(), 480u);
     EXPECT_EQ(e->mon_underruns.load(), 0u);
 

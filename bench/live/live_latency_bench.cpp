@@ -6,10 +6,11 @@
 // audio each call produced (mean and worst single call) and the monitor's
 // underruns, both counted after the first second.
 //
-//   orvalen_live_bench [--seconds S] [--fx N]
+//   orvalen_live_bench [--seconds S] [--fx N] [--margin F]
 //
 // S defaults to 60, N (the fun voice) to 20, "Vocodeur", the one with the
-// slowest single block in the effect benchmark. Exits 2 when PulseAudio is
+// slowest single block in the effect benchmark; F, the frames the monitor
+// waits for beyond a request before it plays, to the program's own. Exits 2 when PulseAudio is
 // not there, 1 when the engine stops before the end.
 #include <chrono>
 #include <cstdio>
@@ -30,19 +31,21 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 
 // One run on a server that is up and speaking. The rig closes the engine
 // when it goes, before the server does.
-int Measure(double seconds, int fx) {
+int Measure(double seconds, int fx, int margin) {
     CallbackTiming timing;  // outlives the engine
     LiveRig rig;
     rig.app.liveParams = AllBlocksOn();
     rig.app.liveParams.fx_type = fx;
     rig.monitorOn = 1;
     Engine *e = rig.e;
+    if (margin >= 0) e->monitorMargin = (uint32_t)margin;
     e->timing = &timing;
     if (!rig.Init()) {
         std::fprintf(stderr, "orvalen_live_bench: no PulseAudio context\n");
         return 2;
     }
-    std::printf("voice: every block on, fun voice %d \"%s\"\n", fx, kEffectNames[fx]);
+    std::printf("voice: every block on, fun voice %d \"%s\"; monitor margin %u frames\n", fx, kEffectNames[fx],
+                e->monitorMargin);
     AppState &app = rig.app;
     int status = StartEngine(e, &app) && e->monitorRunning ? 0 : 1;
     auto printStatuses = [&rig, shown = (size_t)0]() mutable {
@@ -79,6 +82,7 @@ int Measure(double seconds, int fx) {
                 framesAt1 = e->meters.frames_done.load();
                 t1 = std::chrono::steady_clock::now();
                 timing.measuring.store(1);
+                e->mon_leastLeft.store(UINT32_MAX);
                 measuring = true;
                 lastUnderruns = underrunsAt1;
                 lastLine = t;
@@ -127,9 +131,9 @@ int Measure(double seconds, int fx) {
                 std::printf("  >=100 %%: %u", n);
         }
         std::printf("\n");
-        std::printf("monitor: %llu frames, %llu underruns after the first second\n",
+        std::printf("monitor: %llu frames, %llu underruns after the first second, fewest frames left %u\n",
                     (unsigned long long)(e->mon_frames.load() - monFramesAt1),
-                    (unsigned long long)(e->mon_underruns.load() - underrunsAt1));
+                    (unsigned long long)(e->mon_underruns.load() - underrunsAt1), e->mon_leastLeft.load());
     } else {
         printStatuses();
         std::fprintf(stderr, "orvalen_live_bench: the engine or its monitor stopped\n");
@@ -137,7 +141,7 @@ int Measure(double seconds, int fx) {
     return status;
 }
 
-int Run(double seconds, int fx) {
+int Run(double seconds, int fx, int margin) {
     PulseServer server;
     std::string why;
     if (!StartPulseServer(&server, &why) || !StartSpeech(&server, &why)) {
@@ -145,7 +149,7 @@ int Run(double seconds, int fx) {
         StopPulseServer(&server);
         return 2;
     }
-    const int status = Measure(seconds, fx);
+    const int status = Measure(seconds, fx, margin);
     StopPulseServer(&server);  // the speech too
     return status;
 }
@@ -155,20 +159,24 @@ int Run(double seconds, int fx) {
 int main(int argc, char **argv) {
     double seconds = 60;
     int fx = 20;
+    int margin = -1;
     for (int i = 1; i < argc; i++) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--seconds") && hasValue) {
             seconds = std::atof(argv[++i]);
         } else if (!std::strcmp(argv[i], "--fx") && hasValue) {
             fx = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--margin") && hasValue) {
+            margin = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: orvalen_live_bench [--seconds S] [--fx N]\n");
+            std::fprintf(stderr, "usage: orvalen_live_bench [--seconds S] [--fx N] [--margin F]\n");
             return 2;
         }
     }
-    if (seconds <= 0 || fx < 0 || fx >= kEffectCount) {
-        std::fprintf(stderr, "orvalen_live_bench: --seconds must be > 0 and --fx 0 to %d\n", kEffectCount - 1);
+    if (seconds <= 0 || fx < 0 || fx >= kEffectCount || margin > 9600) {
+        std::fprintf(stderr, "orvalen_live_bench: --seconds must be > 0, --fx 0 to %d, --margin at most 9600\n",
+                     kEffectCount - 1);
         return 2;
     }
-    return Run(seconds, fx);
+    return Run(seconds, fx, margin);
 }

@@ -92,6 +92,10 @@ struct CallbackTiming {
 };
 extern const uint32_t kTimingShareEdgesPpm[7];
 
+// Where the monitor's ring reader stands: waiting for its first margin,
+// playing, or waiting for the margin again after the ring ran dry.
+enum class MonitorReader : uint8_t { Starting, Playing, Refilling };
+
 struct Engine {
     // --- device library (created once by InitEngine) ---
     ma_context context;
@@ -135,6 +139,15 @@ struct Engine {
     std::atomic<int32_t> monitorLost{0};
     std::atomic<int32_t> monitorStopExpected{0};
     StallWatch monitorWatch;  // on mon_frames
+    // The ring reader's state and the margin it waits for (frames beyond
+    // one request) before it plays, at the start and after running dry.
+    // StartMonitor sets them before the device runs; then only
+    // MonitorCallback touches them.
+    MonitorReader monitorReader = MonitorReader::Starting;
+    uint32_t monitorMargin = 960;
+    // Fewest frames left in the ring after a callback that played (0 when
+    // it ran dry): how close the monitor came to an underrun.
+    std::atomic<uint32_t> mon_leastLeft{UINT32_MAX};
 
     // --- mic test recorder (recorder.cpp) ---
     RecorderTap recorder;           // audio->recorder points here when allocated

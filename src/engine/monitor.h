@@ -4,7 +4,11 @@
 // frame mono float ring, 200 ms), MonitorCallback reads it on the monitor
 // device's thread. The two devices run on unrelated clocks, so the reader
 // skips ahead when the writer runs too far in front and plays silence when
-// it runs dry.
+// it runs dry. Either callback can come tens of milliseconds late, so the
+// reader does not start on the first frames: at the start and after running
+// dry it plays silence until Engine::monitorMargin frames beyond its request
+// are waiting (20 ms by default, what the skip rule keeps), which is the
+// monitor's added latency.
 //
 // StartMonitor, StopMonitor, MonitorTick and the ring's set-up are declared
 // in engine.h with the rest of the engine's interface; this header adds the
@@ -35,8 +39,12 @@ bool OpenPlaybackDevice(Engine *e, AppState *app, ma_device *device, ma_device_d
 // program's own doing and is not reported as a lost device.
 void ClosePlaybackDevice(Engine *e, ma_device *device);
 
-// The monitor device's data callback (user data: the Engine). Reads up to
-// frameCount frames of the ring after the skip rule, scales them by the
-// monitor volume into every output channel and fills what is missing with
-// silence, counting an underrun. Never allocates, locks or waits.
+// The monitor device's data callback (user data: the Engine). Until the
+// margin is there, plays silence. Then reads up to frameCount frames of the
+// ring after the skip rule, scales them by the monitor volume into every
+// output channel and, when the ring runs dry, fills the rest with silence
+// and waits for the margin again. mon_underruns counts every callback that
+// plays silence once sound has played: the one that ran dry and each one
+// spent waiting after it (the wait before the first sound is not a gap).
+// Never allocates, locks or waits.
 void MonitorCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount);
