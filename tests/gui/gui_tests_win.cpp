@@ -1,0 +1,741 @@
+// The real Orvalen.exe, started as its own process in a private folder and
+// driven from outside through its windows. Each suite is one CTest entry;
+// the engine suite runs on a private PulseAudio server (orvalen_pulse_run),
+// the others with no reachable sound server at all.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "gui_driver_win.h"
+#include "params/params.h"
+#include "soundboard/sound_packs.h"
+#include "ui/control_ids.h"
+#include "ui/controls.h"
+#include "ui/layout.h"
+
+namespace {
+
+const int kWindowTimeoutMs = 30000;
+const int kExitTimeoutMs = 20000;
+// Nothing listens there: the program sees no sound server.
+const wchar_t kNoServer[] = L"unix:/nonexistent/orvalen-no-sound-server";
+
+const char kStartText[] = "\xE2\x96\xB6   D\xC3\x89MARRER";     // "▶   DÉMARRER"
+const char kStopText[] = "\xE2\x96\xA0   ARR\xC3\x8ATER";       // "■   ARRÊTER"
+const char kFullText[] = "\xE2\x9B\xB6  Plein \xC3\xA9" "cran  (F11)";
+const char kLeaveFullText[] = "\xE2\x9B\xB6  Quitter  (\xC3\x89" "chap)";
+
+int RowOfKey(const char *key) {
+    for (int r = 0; r < kParamCount; r++)
+        if (std::string(kParamTable[r].key) == key) return r;
+    return -1;
+}
+
+int RangeOf(int row) {
+    const ParamDesc &d = kParamTable[row];
+    return (int)((d.max - d.min) / d.step + 0.5);
+}
+
+std::string Fixed3(double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.3f", v);
+    return b;
+}
+
+const char *ClassOfKind(ControlKind k) {
+    switch (k) {
+    case ControlKind::Static:
+    case ControlKind::Title: return "Static";
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::PushRadio: return "Button";
+    case ControlKind::ComboList: return "ComboBox";
+    case ControlKind::Edit: return "Edit";
+    case ControlKind::Knob:
+    case ControlKind::Bar: return "OVKnob";
+    }
+    return "?";
+}
+
+int NormalId(int id) { return (id == 0xFFFF || id == -1) ? 0 : id; }
+
+std::string RectText(const RECT &r) {
+    std::ostringstream s;
+    s << "(" << r.left << "," << r.top << " " << (r.right - r.left) << "x" << (r.bottom - r.top) << ")";
+    return s.str();
+}
+
+std::string ItemName(const Inventory &inv, int i) {
+    const ControlSpec &c = inv.items[i];
+    std::ostringstream s;
+    s << "item " << i << " id " << c.id << " " << ClassOfKind(c.kind);
+    std::string cap = c.caption.substr(0, 30);
+    for (char &ch : cap)
+        if (ch == '\n') ch = '|';
+    if (!cap.empty()) s << " \"" << cap << "\"";
+    return s.str();
+}
+
+// Real child window of every inventory item (-1 = not found): the same
+// position in z-order when the two lists agree, else by identifier, and
+// for controls without one by class, caption and order.
+std::vector<int> MatchItems(const Inventory &inv, const std::vector<GuiChild> &kids) {
+    std::vector<int> match(inv.items.size(), -1);
+    bool same = kids.size() == inv.items.size();
+    for (size_t i = 0; same && i < kids.size(); i++)
+        same = NormalId(kids[i].id) == inv.items[i].id &&
+               lstrcmpiA(kids[i].cls.c_str(), ClassOfKind(inv.items[i].kind)) == 0;
+    if (same) {
+        for (size_t i = 0; i < kids.size(); i++) match[i] = (int)i;
+        return match;
+    }
+    std::vector<bool> used(kids.size(), false);
+    for (size_t i = 0; i < inv.items.size(); i++) {
+        const ControlSpec &c = inv.items[i];
+        for (size_t k = 0; k < kids.size(); k++) {
+            if (used[k] || lstrcmpiA(kids[k].cls.c_str(), ClassOfKind(c.kind)) != 0) continue;
+            bool hit = c.id != 0 ? NormalId(kids[k].id) == c.id
+                                 : NormalId(kids[k].id) == 0 && kids[k].text == c.caption;
+            if (hit) {
+                match[i] = (int)k;
+                used[k] = true;
+                break;
+            }
+        }
+    }
+    return match;
+}
+
+// What the portable sound board makes of a sounds folder: the counts the
+// layout needs.
+void PackCounts(const GuiSandbox &box, int *packs, int *sounds) {
+    SoundBoard *sb = new SoundBoard;
+    ScanSoundPacksIn(sb, Narrow(box.soundsDir), "");
+    LoadSoundPackIn(sb, Narrow(box.soundsDir));
+    *packs = sb->packCount;
+    *sounds = sb->padCount;
+    delete sb;
+}
+
+class GuiTest : public ::testing::Test {
+protected:
+    GuiSandbox box;
+    GuiApp app;
+    std::wstring exe;
+    std::vector<std::pair<std::wstring, std::wstring>> env;
+
+    void SetUp() override {
+        exe = FindProgramExe();
+        ASSERT_TRUE(FileExists(exe)) << "the program is not built: " << Narrow(exe);
+        std::string why;
+        ASSERT_TRUE(MakeSandbox(&box, exe, &why)) << why;
+        env = {{L"PULSE_SERVER", kNoServer}};
+    }
+    void TearDown() override {
+        if (app.running) {
+            DWORD code = 0;
+            if (!CloseProgram(&app, kExitTimeoutMs, &code)) ADD_FAILURE() << "the program did not end after WM_CLOSE";
+        }
+        KillProgram(&app);
+        RemoveSandbox(&box);
+    }
+
+    // Starts the program and waits for its visible main window.
+    HWND Start(const std::wstring &args = L"") {
+        std::string why;
+        if (!LaunchProgram(&app, box, args, env, &why)) {
+            ADD_FAILURE() << why;
+            return nullptr;
+        }
+        HWND w = WaitMainWindow(&app, kWindowTimeoutMs);
+        if (!w) {
+            DWORD code = 0;
+            if (WaitProgramExit(&app, 0, &code)) ADD_FAILURE() << "the program ended with code " << code << " before showing its window";
+            else ADD_FAILURE() << "no visible OrvalenWnd window after " << kWindowTimeoutMs / 1000 << " s";
+        }
+        return w;
+    }
+    DWORD Close() {
+        DWORD code = 0xDEAD;
+        EXPECT_TRUE(CloseProgram(&app, kExitTimeoutMs, &code)) << "the program did not end after WM_CLOSE";
+        KillProgram(&app);
+        return code;
+    }
+    HWND Ctl(int id) { return ChildById(app.wnd, id); }
+    std::string Text(int id) { return WindowTextOf(Ctl(id)); }
+    std::string Setting(const char *section, const char *key) {
+        std::string v;
+        return IniFileValue(box.settingsPath, section, key, &v) ? v : "<missing>";
+    }
+    std::string StatusLine() {
+        // The status line is the one left-aligned, ellipsis static in the status band.
+        std::vector<GuiChild> kids = ReadChildren(app.wnd);
+        SIZE c = ClientSize(app.wnd);
+        for (const GuiChild &k : kids)
+            if (lstrcmpiA(k.cls.c_str(), "Static") == 0 && k.visible && k.rect.top >= c.cy - 40 &&
+                NormalId(k.id) == 0)
+                return k.text;
+        return "<no status line>";
+    }
+    void SelectPage(int page) {
+        HWND b = Ctl(IDC_TAB_BASE + page);
+        ASSERT_NE(b, nullptr) << "no page button " << IDC_TAB_BASE + page;
+        ClickButton(b);
+    }
+    void MakeSounds() {
+        const char *packs[2] = {"01_Animaux", "02_Bruits"};
+        int counts[2] = {7, 3};
+        for (int p = 0; p < 2; p++)
+            for (int i = 0; i < counts[p]; i++) {
+                wchar_t name[64];
+                swprintf(name, 64, L"\\%02d son %d.wav", i + 1, i + 1);
+                ASSERT_TRUE(WriteFileBytes(box.soundsDir + L"\\" + Widen(packs[p]) + name, ToneWav(0.2, 300 + 50 * i)));
+            }
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Start-up: single instance and the command line.
+
+class GuiStart : public GuiTest {};
+
+TEST_F(GuiStart, SecondStartShowsTheFirstWindowAndExitsZero) {
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        const char *how;
+        int show;
+    } cases[] = {{"hidden", SW_HIDE}, {"minimised", SW_MINIMIZE}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        ShowWindow(w, c.show);
+        Sync(w);
+        ASSERT_TRUE(c.show == SW_HIDE ? !IsWindowVisible(w) : IsIconic(w) != FALSE);
+        bool hadLog = false, hadSettings = false;
+        std::string log = ReadFileBytes(box.logPath, &hadLog);
+        std::string settings = ReadFileBytes(box.settingsPath, &hadSettings);
+
+        GuiApp second;
+        std::string why;
+        ASSERT_TRUE(LaunchProgram(&second, box, L"--tab=3", env, &why)) << why;
+        DWORD code = 0xDEAD;
+        bool ended = WaitProgramExit(&second, kExitTimeoutMs, &code);
+        KillProgram(&second);
+        ASSERT_TRUE(ended) << "the second start did not end";
+        EXPECT_EQ(code, 0u);
+        for (int i = 0; i < 100 && !(IsWindowVisible(w) && !IsIconic(w)); i++) Sleep(20);
+        EXPECT_TRUE(IsWindowVisible(w)) << "the first window stays hidden";
+        EXPECT_FALSE(IsIconic(w)) << "the first window stays minimised";
+        EXPECT_EQ(GetForegroundWindow(), w);
+        bool hasLog = false, hasSettings = false;
+        EXPECT_EQ(ReadFileBytes(box.logPath, &hasLog), log) << "the second start wrote to the log";
+        EXPECT_EQ(ReadFileBytes(box.settingsPath, &hasSettings), settings) << "the second start wrote the settings";
+        EXPECT_EQ(hasLog, hadLog);
+        EXPECT_EQ(hasSettings, hadSettings);
+        EXPECT_FALSE(IsChecked(Ctl(IDC_TAB_BASE + 3))) << "the second start's --tab reached the first window";
+    }
+    EXPECT_EQ(Close(), 0u);
+}
+
+TEST_F(GuiStart, TabOptionOpensTheFunEffectsPage) {
+    ASSERT_TRUE(WriteFileBytes(box.settingsPath, "[opt]\r\ntab=4\r\n"));
+    ASSERT_NE(Start(L"--tab=2"), nullptr);
+    EXPECT_TRUE(IsChecked(Ctl(IDC_TAB_BASE + 2)));
+    EXPECT_FALSE(IsChecked(Ctl(IDC_TAB_BASE + 4)));
+    EXPECT_TRUE(IsWindowVisible(Ctl(IDC_FX_BASE + 0)));
+    EXPECT_TRUE(IsWindowVisible(Ctl(IDC_FX_BASE + 33)));
+    EXPECT_FALSE(IsWindowVisible(Ctl(IDC_REC)));
+    EXPECT_EQ(Close(), 0u);
+}
+
+// Unknown options are ignored; "--tab=" without digits means page 0 and an
+// out-of-range skin leaves the saved one; the window opens all the same.
+TEST_F(GuiStart, GarbageOnTheCommandLineStillOpensTheWindow) {
+    ASSERT_TRUE(WriteFileBytes(box.settingsPath, "[opt]\r\ntab=4\r\nskin=2\r\n"));
+    ASSERT_NE(Start(L"--bogus -x /? --skin=99 x--tab=abc --minimizedX"), nullptr);
+    EXPECT_TRUE(IsChecked(Ctl(IDC_TAB_BASE + 0)));
+    EXPECT_TRUE(IsChecked(Ctl(IDC_SKIN_BASE + 2)));
+    EXPECT_EQ(Close(), 0u);
+    EXPECT_EQ(Setting("opt", "skin"), "2");
+}
+
+// ---------------------------------------------------------------------------
+// Layout: the real child windows against the portable layout, every page,
+// at the two sizes the layout's own examples use.
+
+class GuiLayout : public GuiTest, public ::testing::WithParamInterface<SIZE> {};
+
+TEST_P(GuiLayout, EveryPageMatchesThePortableLayout) {
+    const SIZE want = GetParam();
+    MakeSounds();
+    int packs = 0, sounds = 0;
+    PackCounts(box, &packs, &sounds);
+    ASSERT_TRUE(WriteFileBytes(box.settingsPath, "[opt]\r\ntab=0\r\n"));
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    SIZE got = SetClientSize(w, want.cx, want.cy);
+    ASSERT_EQ(got.cx, want.cx) << "client width (is the screen large enough?)";
+    ASSERT_EQ(got.cy, want.cy) << "client height";
+
+    const Inventory inv = BuildInventory(InventoryInput{});
+    int shown = 0;
+    for (int page : {1, 2, 3, 4, 5, 0}) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        SelectPage(page);
+        LayoutInput in;
+        in.width = want.cx;
+        in.height = want.cy;
+        in.currentTab = page;
+        in.packCount = packs;
+        in.soundCount = sounds;
+        LayoutResult expect = ComputeLayout(inv, in);
+        std::vector<GuiChild> kids = ReadChildren(w);
+        ASSERT_EQ(kids.size(), inv.items.size()) << "child windows";
+        std::vector<int> match = MatchItems(inv, kids);
+        std::vector<std::string> wrong;
+        for (size_t i = 0; i < inv.items.size(); i++) {
+            if (match[i] < 0) {
+                wrong.push_back(ItemName(inv, (int)i) + ": no such window");
+                continue;
+            }
+            const GuiChild &k = kids[match[i]];
+            const ItemPlacement &p = expect.items[i];
+            if (k.visible != p.visible)
+                wrong.push_back(ItemName(inv, (int)i) + (p.visible ? ": hidden, should be shown" : ": shown, should be hidden"));
+            if (!p.positioned || !p.visible) continue;
+            RECT r{p.rect.left, p.rect.top, p.rect.right, p.rect.bottom};
+            // A combo box's window is its closed height; the layout's height
+            // includes the drop-down list.
+            bool combo = inv.items[i].kind == ControlKind::ComboList;
+            bool same = k.rect.left == r.left && k.rect.top == r.top && k.rect.right == r.right &&
+                        (combo || k.rect.bottom == r.bottom);
+            if (!same) wrong.push_back(ItemName(inv, (int)i) + ": at " + RectText(k.rect) + ", layout " + RectText(r));
+            shown++;
+        }
+        std::string all;
+        for (size_t n = 0; n < wrong.size() && n < 25; n++) all += "\n  " + wrong[n];
+        if (wrong.size() > 25) all += "\n  ... " + std::to_string(wrong.size() - 25) + " more";
+        EXPECT_TRUE(wrong.empty()) << wrong.size() << " controls differ:" << all;
+    }
+    EXPECT_GT(shown, 100);
+    EXPECT_EQ(Close(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GuiLayout, ::testing::Values(SIZE{1240, 780}, SIZE{1600, 900}),
+                         [](const ::testing::TestParamInfo<SIZE> &i) {
+                             return std::to_string(i.param.cx) + "x" + std::to_string(i.param.cy);
+                         });
+
+// A few of the layout's own figures read straight from the real windows,
+// independent of the portable arithmetic.
+class GuiControls : public GuiTest {};
+
+TEST_F(GuiControls, LayoutFiguresAtTheTwoSizes) {
+    HWND w = Start(L"--tab=2");
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        SIZE size;
+        int tabWidth, fxWidth, perRow;
+    } cases[] = {{{1240, 780}, 105, 130, 6}, {{1600, 900}, 153, 152, 7}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.size.cx));
+        SIZE got = SetClientSize(w, c.size.cx, c.size.cy);
+        ASSERT_EQ(got.cx, c.size.cx);
+        GuiChild tab = ReadChild(w, Ctl(IDC_TAB_BASE));
+        EXPECT_EQ(tab.rect.right - tab.rect.left, c.tabWidth);
+        int xr = c.size.cx * 28 / 100 < 380 ? 380 : c.size.cx * 28 / 100;
+        EXPECT_EQ(tab.rect.left, xr + 10);
+        GuiChild fx0 = ReadChild(w, Ctl(IDC_FX_BASE));
+        GuiChild next = ReadChild(w, Ctl(IDC_FX_BASE + c.perRow));
+        EXPECT_EQ(fx0.rect.right - fx0.rect.left, c.fxWidth);
+        EXPECT_EQ(fx0.rect.left, xr + 24);
+        EXPECT_EQ(fx0.rect.top, 112);
+        EXPECT_EQ(next.rect.left, xr + 24) << "first button of the second row";
+        EXPECT_EQ(next.rect.top, 154);
+        GuiChild start = ReadChild(w, Ctl(IDC_START));
+        EXPECT_EQ(RectText(start.rect), "(24,268 150x62)");
+        GuiChild full = ReadChild(w, Ctl(IDC_FULLSCREEN));
+        EXPECT_EQ(RectText(full.rect), "(" + std::to_string(c.size.cx - 188) + ",19 168x32)");
+    }
+    EXPECT_EQ(Close(), 0u);
+}
+
+// The children exist in the inventory's order with its identifiers,
+// classes and fixed captions.
+TEST_F(GuiControls, ChildrenFollowTheInventory) {
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    const Inventory inv = BuildInventory(InventoryInput{});
+    std::vector<GuiChild> kids = ReadChildren(w);
+    ASSERT_EQ(kids.size(), inv.items.size());
+    std::vector<std::string> wrong;
+    for (size_t i = 0; i < kids.size(); i++) {
+        const ControlSpec &c = inv.items[i];
+        if (NormalId(kids[i].id) != c.id || lstrcmpiA(kids[i].cls.c_str(), ClassOfKind(c.kind)) != 0) {
+            wrong.push_back(ItemName(inv, (int)i) + ": window " + std::to_string(i) + " is id " +
+                            std::to_string(kids[i].id) + " " + kids[i].cls);
+            continue;
+        }
+        bool fixedCaption = c.kind == ControlKind::Title || c.kind == ControlKind::CheckBox ||
+                            (c.kind == ControlKind::PushButton && c.id != IDC_START &&
+                             !(c.id >= IDC_PAD_BASE && c.id < IDC_PAD_BASE + kMaxPads)) ||
+                            (c.kind == ControlKind::PushRadio &&
+                             !(c.id >= IDC_PACK_BASE && c.id < IDC_PACK_BASE + kPackButtons));
+        if (fixedCaption && kids[i].text != c.caption)
+            wrong.push_back(ItemName(inv, (int)i) + ": caption \"" + kids[i].text + "\"");
+    }
+    std::string all;
+    for (size_t n = 0; n < wrong.size() && n < 25; n++) all += "\n  " + wrong[n];
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " differences:" << all;
+    EXPECT_EQ(Text(IDC_START), kStartText);
+    EXPECT_EQ(Close(), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Commands: page change, close sequence, full screen.
+
+class GuiCommands : public GuiTest {};
+
+TEST_F(GuiCommands, PageChangeWritesTheTabAtOnce) {
+    ASSERT_NE(Start(), nullptr);
+    SelectPage(3);
+    EXPECT_EQ(Setting("opt", "tab"), "3");
+    EXPECT_TRUE(IsWindowVisible(Ctl(IDC_STOP_SOUNDS)));
+    SelectPage(5);
+    EXPECT_EQ(Setting("opt", "tab"), "5");
+    // The page already shown: nothing is written.
+    ASSERT_TRUE(DeleteFileW(box.settingsPath.c_str()));
+    SelectPage(5);
+    EXPECT_FALSE(FileExists(box.settingsPath)) << "clicking the current page wrote the settings";
+    EXPECT_EQ(Close(), 0u);
+    EXPECT_EQ(Setting("opt", "tab"), "5");
+}
+
+TEST_F(GuiCommands, CloseWritesTheWindowSizeAndRunning) {
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    SetClientSize(w, 1300, 820);
+    RECT outer{};
+    GetWindowRect(w, &outer);
+    EXPECT_EQ(Close(), 0u);
+    EXPECT_EQ(Setting("win", "w"), std::to_string(outer.right - outer.left));
+    EXPECT_EQ(Setting("win", "h"), std::to_string(outer.bottom - outer.top));
+    EXPECT_EQ(Setting("win", "max"), "0");
+    EXPECT_EQ(Setting("dev", "running"), "0");
+    EXPECT_EQ(Setting("dsp", "in_db"), Fixed3(ParamValue(DefaultVoiceParams(), RowOfKey("in_db"))));
+
+    // The saved size opens the next window.
+    ASSERT_NE(Start(), nullptr);
+    RECT again{};
+    GetWindowRect(app.wnd, &again);
+    EXPECT_EQ(again.right - again.left, outer.right - outer.left);
+    EXPECT_EQ(again.bottom - again.top, outer.bottom - outer.top);
+    EXPECT_EQ(Close(), 0u);
+}
+
+TEST_F(GuiCommands, F11AndEscapeToggleFullScreen) {
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    RECT before{};
+    GetWindowRect(w, &before);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTOPRIMARY), &mi);
+    HWND knob = Ctl(IDC_PARAM_BASE + RowOfKey("in_db"));
+    ASSERT_NE(knob, nullptr);
+
+    // Escape outside full screen changes nothing.
+    PostKey(w, VK_ESCAPE);
+    RECT r{};
+    GetWindowRect(w, &r);
+    EXPECT_TRUE(EqualRect(&r, &before));
+    EXPECT_EQ(Text(IDC_FULLSCREEN), kFullText);
+
+    // F11 while a knob has the keyboard focus.
+    PostKey(knob, VK_F11);
+    GetWindowRect(w, &r);
+    EXPECT_TRUE(EqualRect(&r, &mi.rcMonitor)) << "window " << RectText(r) << ", monitor " << RectText(mi.rcMonitor);
+    EXPECT_EQ(GetWindowLongW(w, GWL_STYLE) & WS_CAPTION, 0);
+    EXPECT_EQ(Text(IDC_FULLSCREEN), kLeaveFullText);
+
+    PostKey(knob, VK_ESCAPE);
+    GetWindowRect(w, &r);
+    EXPECT_TRUE(EqualRect(&r, &before)) << "window " << RectText(r) << ", before " << RectText(before);
+    EXPECT_EQ(GetWindowLongW(w, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+    EXPECT_EQ(Text(IDC_FULLSCREEN), kFullText);
+
+    // F11 again, then the button leaves; closing in full screen keeps the
+    // window size out of the settings.
+    PostKey(w, VK_F11);
+    EXPECT_EQ(Text(IDC_FULLSCREEN), kLeaveFullText);
+    ClickButton(Ctl(IDC_FULLSCREEN));
+    EXPECT_EQ(Text(IDC_FULLSCREEN), kFullText);
+    PostKey(w, VK_F11);
+    EXPECT_EQ(Close(), 0u);
+    EXPECT_EQ(Setting("win", "w"), "<missing>");
+    EXPECT_EQ(Setting("dev", "running"), "0");
+}
+
+// ---------------------------------------------------------------------------
+// Knobs: drag, wheel, keys and the right-click reset, seen through the
+// knob's position, its value text and the settings file (written only when
+// a gesture ends).
+
+class GuiKnob : public GuiTest {
+protected:
+    int row = -1;
+    HWND knob = nullptr, label = nullptr, value = nullptr;
+
+    void Find(const char *key) {
+        row = RowOfKey(key);
+        ASSERT_GE(row, 0);
+        knob = Ctl(IDC_PARAM_BASE + row);
+        ASSERT_NE(knob, nullptr);
+        // The label and the value text have no identifier: the label is the
+        // window just before the knob, the value text the one just after.
+        label = GetWindow(knob, GW_HWNDPREV);
+        value = GetWindow(knob, GW_HWNDNEXT);
+        ASSERT_EQ(WindowTextOf(label), kParamTable[row].label);
+    }
+    double ValueAt(int pos) { return kParamTable[row].min + pos * kParamTable[row].step; }
+    int DefaultPos() {
+        return (int)((ParamValue(DefaultVoiceParams(), row) - kParamTable[row].min) / kParamTable[row].step + 0.5);
+    }
+    void ForgetSettings() {
+        if (FileExists(box.settingsPath)) {
+            ASSERT_TRUE(DeleteFileW(box.settingsPath.c_str()));
+        }
+    }
+    void ExpectSaved(int pos) {
+        EXPECT_EQ(Setting("dsp", kParamTable[row].key), Fixed3(ValueAt(pos)));
+        EXPECT_EQ(WindowTextOf(value), FormatParamValue(row, ValueAt(pos)));
+    }
+};
+
+TEST_F(GuiKnob, DragChangesTheValueAndSavesWhenItEnds) {
+    ASSERT_NE(Start(), nullptr);
+    Find("rel_ms");  // 10 .. 1000 ms in steps of 5: positions 0 .. 198
+    const int range = RangeOf(row), p0 = KnobPos(knob);
+    ASSERT_EQ(p0, DefaultPos());
+    ForgetSettings();
+
+    // Shift: 900 pixels for the whole range; 90 pixels up.
+    auto clamp = [&](int p) { return p < 0 ? 0 : p > range ? range : p; };
+    KnobPress(knob, 25, 125, true);
+    KnobMove(knob, 25, 35, true);
+    Sync(app.wnd);
+    int fine = clamp(p0 + (int)std::floor(90.0 * range / 900 + 0.5));
+    EXPECT_EQ(KnobPos(knob), fine);
+    EXPECT_EQ(WindowTextOf(value), FormatParamValue(row, ValueAt(fine))) << "the value text follows the drag";
+    EXPECT_FALSE(FileExists(box.settingsPath)) << "the settings were written during the drag";
+    // Without Shift: 180 pixels for the whole range; 36 pixels down from
+    // the press.
+    KnobMove(knob, 25, 161, false);
+    Sync(app.wnd);
+    int coarse = clamp(p0 + (int)std::floor(-36.0 * range / 180 + 0.5));
+    EXPECT_EQ(KnobPos(knob), coarse);
+    EXPECT_FALSE(FileExists(box.settingsPath));
+    KnobRelease(knob, 25, 161);
+    ExpectSaved(coarse);
+    EXPECT_EQ(Close(), 0u);
+    EXPECT_EQ(Setting("dsp", kParamTable[row].key), Fixed3(ValueAt(coarse)));
+}
+
+TEST_F(GuiKnob, WheelAndKeysMoveByTheirStepsAndSaveEveryTime) {
+    ASSERT_NE(Start(), nullptr);
+    Find("rel_ms");
+    const int range = RangeOf(row);
+    const int wheel = std::max(1, range / 50), page = std::max(1, range / 10);
+    int pos = KnobPos(knob);
+    struct Step {
+        const char *what;
+        UINT vk;      // 0 = wheel
+        int notches;
+        int expect;   // position after, computed from the one before
+    };
+    auto clamp = [&](int p) { return p < 0 ? 0 : p > range ? range : p; };
+    const Step steps[] = {{"wheel up", 0, 1, 0},   {"wheel down x2", 0, -2, 0}, {"page up", VK_PRIOR, 0, 0},
+                          {"page down", VK_NEXT, 0, 0}, {"up", VK_UP, 0, 0},      {"left", VK_LEFT, 0, 0},
+                          {"end", VK_END, 0, 0},     {"home", VK_HOME, 0, 0},    {"home at min", VK_HOME, 0, 0}};
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.what);
+        int want = pos;
+        switch (s.vk) {
+        case 0: want = clamp(pos + s.notches * wheel); break;
+        case VK_PRIOR: want = clamp(pos + page); break;
+        case VK_NEXT: want = clamp(pos - page); break;
+        case VK_UP: want = clamp(pos + 1); break;
+        case VK_LEFT: want = clamp(pos - 1); break;
+        case VK_END: want = range; break;
+        case VK_HOME: want = 0; break;
+        }
+        ForgetSettings();
+        if (s.vk == 0) KnobWheel(knob, s.notches);
+        else KnobKey(knob, s.vk);
+        EXPECT_EQ(KnobPos(knob), want);
+        // Every key and notch ends with the end-scroll notification, even
+        // when the position did not move: the settings are written.
+        ExpectSaved(want);
+        pos = want;
+    }
+    // The monitor volume bar: a press at its ends jumps there; the release
+    // saves the volume.
+    HWND bar = Ctl(IDC_MON_VOL);
+    ASSERT_NE(bar, nullptr);
+    RECT br{};
+    GetClientRect(bar, &br);
+    for (int end : {0, 1}) {
+        ForgetSettings();
+        int x = end ? br.right - 8 : 8;
+        KnobPress(bar, x, br.bottom / 2);
+        KnobRelease(bar, x, br.bottom / 2);
+        EXPECT_EQ(KnobPos(bar), end ? 100 : 0);
+        EXPECT_EQ(Setting("mon", "vol"), end ? "100" : "0");
+        EXPECT_EQ(WindowTextOf(GetWindow(bar, GW_HWNDNEXT)), end ? "100 %" : "0 %");
+    }
+    EXPECT_EQ(Close(), 0u);
+}
+
+TEST_F(GuiKnob, RightClickOnTheLabelOrKnobResets) {
+    ASSERT_NE(Start(), nullptr);
+    Find("out_db");  // -12 .. 12 dB: positions 0 .. 48, zero at 24
+    const int def = DefaultPos();
+    for (HWND target : {label, knob}) {
+        KnobKey(knob, def > 0 ? VK_HOME : VK_END);
+        ASSERT_NE(KnobPos(knob), def);
+        int moved = KnobPos(knob);
+        // A right-click on the value text does nothing.
+        ForgetSettings();
+        RightClick(value);
+        EXPECT_EQ(KnobPos(knob), moved);
+        EXPECT_FALSE(FileExists(box.settingsPath));
+        RightClick(target);
+        EXPECT_EQ(KnobPos(knob), def) << (target == label ? "label" : "knob");
+        ExpectSaved(def);
+    }
+    EXPECT_EQ(Close(), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Bad input: the window opens, nothing crashes, nothing is lost.
+
+class GuiBadInput : public GuiTest {};
+
+TEST_F(GuiBadInput, GarbageSettingsWithAbsurdSizesKeepEverythingElse) {
+    std::string garbage = "\x01\x02 garbage without a section\r\n[win]\r\nw=99999\r\nh=-7\r\nmax=abc\r\n"
+                          "[opt]\r\ntab=77\r\nskin=-3\r\nhotkeys=zz\r\n[dsp]\r\nin_db=abc\r\nhpf_hz=1e999\r\n"
+                          "out_db=-99999999999999999999\r\n[preset1]\r\nname=Ma voix\r\nsaved=1\r\nin_db=3.000\r\n"
+                          "[custom]\r\nkeep=me\r\n";
+    garbage += std::string("\xff\xfe\0junk\r\n", 9);
+    ASSERT_TRUE(WriteFileBytes(box.settingsPath, garbage));
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    SIZE c = ClientSize(w);
+    EXPECT_GE(c.cx, 1240);
+    EXPECT_GE(c.cy, 780);
+    EXPECT_TRUE(IsChecked(Ctl(IDC_TAB_BASE + 0)));
+    EXPECT_TRUE(IsChecked(Ctl(IDC_SKIN_BASE + 0)));
+    // Numbers are clamped into their rows: out_db's knob at its minimum.
+    EXPECT_EQ(KnobPos(Ctl(IDC_PARAM_BASE + RowOfKey("out_db"))), 0);
+    EXPECT_EQ(Close(), 0u);
+    EXPECT_EQ(Setting("preset1", "name"), "Ma voix");
+    EXPECT_EQ(Setting("preset1", "in_db"), "3.000");
+    EXPECT_EQ(Setting("custom", "keep"), "me");
+    EXPECT_EQ(Setting("dsp", "out_db"), "-12.000");
+    EXPECT_EQ(Setting("dsp", "hpf_hz"), Fixed3(kParamTable[RowOfKey("hpf_hz")].max));
+    EXPECT_EQ(Setting("opt", "tab"), "0");
+    // The size written back opens a usable window again.
+    ASSERT_NE(Start(), nullptr);
+    c = ClientSize(app.wnd);
+    EXPECT_GE(c.cx, 1240);
+    EXPECT_GE(c.cy, 780);
+    EXPECT_EQ(Close(), 0u);
+}
+
+TEST_F(GuiBadInput, MissingOrEmptySoundFolderStillGivesPads) {
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "empty Sons" : "no Sons");
+        if (empty) CreateDirectoryW(box.soundsDir.c_str(), nullptr);
+        int packs = 0, sounds = 0;
+        PackCounts(box, &packs, &sounds);
+        ASSERT_NE(Start(L"--tab=3"), nullptr);
+        int visiblePads = 0, visiblePacks = 0;
+        for (int i = 0; i < kMaxPads; i++) visiblePads += IsWindowVisible(Ctl(IDC_PAD_BASE + i)) ? 1 : 0;
+        for (int i = 0; i < kPackButtons; i++) visiblePacks += IsWindowVisible(Ctl(IDC_PACK_BASE + i)) ? 1 : 0;
+        EXPECT_EQ(visiblePads, sounds);
+        EXPECT_EQ(visiblePacks, packs);
+        EXPECT_TRUE(IsWindowVisible(Ctl(IDC_RELOAD_SOUNDS)));
+        ClickButton(Ctl(IDC_RELOAD_SOUNDS));
+        EXPECT_EQ(StatusLine(), "Table de sons recharg\xC3\xA9" "e : " + std::to_string(sounds) + " sons.");
+        EXPECT_EQ(Close(), 0u);
+    }
+}
+
+TEST_F(GuiBadInput, NoSoundServerStartStopsWithAMessage) {
+    ASSERT_NE(Start(), nullptr);
+    std::string log = ReadFileBytes(box.logPath);
+    // No output list at all: the missing virtual cable is reported.
+    EXPECT_NE(log.find("Micro virtuel VB-CABLE introuvable"), std::string::npos) << log;
+    ClickButton(Ctl(IDC_START));
+    Sleep(300);
+    Sync(app.wnd);
+    EXPECT_EQ(Text(IDC_START), kStartText);
+    std::string status = StatusLine();
+    EXPECT_NE(status, "Pr\xC3\xA9t.");
+    EXPECT_EQ(status.find("En marche"), std::string::npos) << status;
+    EXPECT_EQ(Close(), 0u);
+    EXPECT_EQ(Setting("dev", "running"), "0");
+}
+
+// ---------------------------------------------------------------------------
+// The engine on the private PulseAudio server (PULSE_SERVER set by
+// orvalen_pulse_run): the start button, its text, and `running` across a
+// restart.
+
+class GuiEngine : public GuiTest {
+protected:
+    void SetUp() override {
+        GuiTest::SetUp();
+        if (HasFatalFailure()) return;
+        wchar_t server[1024];
+        if (!GetEnvironmentVariableW(L"PULSE_SERVER", server, 1024))
+            GTEST_SKIP() << "no private sound server: run this suite through orvalen_pulse_run";
+        env.clear();  // the server of the environment
+    }
+    bool WaitText(int id, const char *text, int ms) {
+        for (int t = 0; t < ms; t += 50) {
+            if (Text(id) == text) return true;
+            Sleep(50);
+        }
+        return Text(id) == text;
+    }
+};
+
+TEST_F(GuiEngine, StartButtonStartsTheEngineAndRunningSurvivesARestart) {
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(WindowTextOf(Ctl(IDC_DEV_OUT)), "CABLE Input") << "the virtual cable is chosen";
+    EXPECT_EQ(Text(IDC_START), kStartText);
+    ClickButton(Ctl(IDC_START));
+    EXPECT_TRUE(WaitText(IDC_START, kStopText, 10000)) << Text(IDC_START) << " / " << StatusLine();
+    EXPECT_EQ(StatusLine().rfind("En marche  \xC2\xB7  48000 Hz", 0), 0u) << StatusLine();
+    EXPECT_NE(StatusLine().find("CABLE Input"), std::string::npos) << StatusLine();
+    EXPECT_EQ(Setting("dev", "running"), "1");
+    EXPECT_EQ(Setting("dev", "out"), "CABLE Input");
+    EXPECT_EQ(Close(), 0u);
+    EXPECT_EQ(Setting("dev", "running"), "1") << "closing while running keeps running=1";
+
+    // The next start-up starts the engine by itself; the button stops it.
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_TRUE(WaitText(IDC_START, kStopText, 10000)) << StatusLine();
+    ClickButton(Ctl(IDC_START));
+    EXPECT_TRUE(WaitText(IDC_START, kStartText, 10000));
+    EXPECT_EQ(StatusLine(), "Arr\xC3\xAAt\xC3\xA9.");
+    EXPECT_EQ(Setting("dev", "running"), "0");
+    EXPECT_EQ(Close(), 0u);
+}
+
+}  // namespace

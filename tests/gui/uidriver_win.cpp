@@ -1,0 +1,359 @@
+// orvalen_uidriver: drives a running program through its windows from the
+// command line.
+//
+//   probe EXE CLASS [ARGS]     start any program, wait for its top-level
+//                              window of CLASS, list its children, capture
+//                              its client area to probe.bmp (proves the
+//                              driver on a simple window such as notepad)
+//   shots --exe E --appdata D --out DIR [--start] [--size WxH]
+//                              start Orvalen.exe in place with APPDATA = D,
+//                              optionally start the engine, capture every
+//                              page to DIR\page-N.bmp, close the window
+//   bench --exe E [--runs N] [--passes N] [--cpu-seconds S]
+//                              start-up, layout pass and CPU figures
+//
+// Lines of the form "name: value" on standard output carry the results.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui_driver_win.h"
+#include "ui/control_ids.h"
+#include "ui/controls.h"
+#include "ui/layout.h"
+
+namespace {
+
+const char kStopText[] = "\xE2\x96\xA0   ARR\xC3\x8ATER";
+
+void Out(const char *fmt, ...) {
+    va_list a;
+    va_start(a, fmt);
+    std::vprintf(fmt, a);
+    va_end(a);
+    std::fflush(stdout);
+}
+
+std::wstring Arg(int argc, wchar_t **argv, const wchar_t *name, const wchar_t *def = L"") {
+    for (int i = 1; i + 1 < argc; i++)
+        if (wcscmp(argv[i], name) == 0) return argv[i + 1];
+    return def;
+}
+
+bool Flag(int argc, wchar_t **argv, const wchar_t *name) {
+    for (int i = 1; i < argc; i++)
+        if (wcscmp(argv[i], name) == 0) return true;
+    return false;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Now() {
+    static LARGE_INTEGER f{};
+    if (!f.QuadPart) QueryPerformanceFrequency(&f);
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return (double)c.QuadPart / (double)f.QuadPart;
+}
+
+void PrintChildren(HWND w) {
+    for (const GuiChild &c : ReadChildren(w)) {
+        std::string t = c.text.substr(0, 40);
+        for (char &ch : t)
+            if (ch == '\n' || ch == '\r') ch = '|';
+        Out("child id=%d class=%s rect=%ld,%ld,%ld,%ld visible=%d text=\"%s\"\n", c.id, c.cls.c_str(), c.rect.left,
+            c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top, c.visible ? 1 : 0, t.c_str());
+    }
+}
+
+int Probe(int argc, wchar_t **argv) {
+    if (argc < 4) return 2;
+    std::wstring cmd = L"\"" + std::wstring(argv[2]) + L"\"";
+    for (int i = 4; i < argc; i++) cmd += L" " + std::wstring(argv[i]);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        Out("error: cannot start %ls\n", argv[2]);
+        return 1;
+    }
+    HWND w = nullptr;
+    for (int i = 0; i < 1000 && !w; i++) {
+        w = FindProcessWindow(pi.dwProcessId, argv[3]);
+        if (w && !IsWindowVisible(w)) w = nullptr;
+        if (!w) Sleep(20);
+    }
+    if (!w) {
+        Out("error: no window of class %ls\n", argv[3]);
+        TerminateProcess(pi.hProcess, 1);
+        return 1;
+    }
+    Sync(w);
+    SIZE s = SetClientSize(w, 640, 400);
+    Out("window: %p client %ldx%ld\n", (void *)w, s.cx, s.cy);
+    PrintChildren(w);
+    Capture cap;
+    if (CaptureClient(w, &cap) && SaveBmp(cap, L"probe.bmp"))
+        Out("capture: probe.bmp %dx%d centre=%06X\n", cap.width, cap.height, cap.Pixel(cap.width / 2, cap.height / 2));
+    PostMessageW(w, WM_CLOSE, 0, 0);
+    DWORD code = 0;
+    bool ended = WaitForSingleObject(pi.hProcess, 10000) == WAIT_OBJECT_0;
+    if (ended) GetExitCodeProcess(pi.hProcess, &code);
+    else TerminateProcess(pi.hProcess, 1);
+    Out("exit: %s %lu\n", ended ? "closed" : "killed", code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return 0;
+}
+
+// The program in place (its own Sons folder), with the given APPDATA.
+GuiSandbox InPlace(const std::wstring &exe, const std::wstring &appData) {
+    GuiSandbox box;
+    box.exe = exe;
+    size_t at = exe.find_last_of(L"\\/");
+    box.binDir = at == std::wstring::npos ? L"." : exe.substr(0, at);
+    box.appData = appData;
+    box.settingsPath = appData + L"\\Orvalen\\settings.ini";
+    box.logPath = appData + L"\\Orvalen\\log.txt";
+    box.soundsDir = box.binDir + L"\\Sons";
+    return box;
+}
+
+bool StartEngine(HWND w, int timeoutMs) {
+    HWND start = ChildById(w, IDC_START);
+    if (!start) return false;
+    if (WindowTextOf(start) != kStopText) ClickButton(start);
+    for (int t = 0; t < timeoutMs; t += 50) {
+        if (WindowTextOf(start) == kStopText) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+std::string StatusText(HWND w) {
+    SIZE c = ClientSize(w);
+    for (const GuiChild &k : ReadChildren(w))
+        if (lstrcmpiA(k.cls.c_str(), "Static") == 0 && k.visible && k.rect.top >= c.cy - 40 &&
+            (k.id == 0 || k.id == 0xFFFF || k.id == -1))
+            return k.text;
+    return "";
+}
+
+int Shots(int argc, wchar_t **argv) {
+    std::wstring exe = Arg(argc, argv, L"--exe"), appData = Arg(argc, argv, L"--appdata"), out = Arg(argc, argv, L"--out");
+    if (exe.empty() || appData.empty() || out.empty()) return 2;
+    int w = 1360, h = 860;
+    std::wstring size = Arg(argc, argv, L"--size");
+    if (!size.empty()) swscanf(size.c_str(), L"%dx%d", &w, &h);
+    GuiSandbox box = InPlace(exe, appData);
+    CreateDirectoryW(appData.c_str(), nullptr);
+    CreateDirectoryW(out.c_str(), nullptr);
+    GuiApp app;
+    std::string why;
+    if (!LaunchProgram(&app, box, L"", {}, &why)) {
+        Out("error: %s\n", why.c_str());
+        return 1;
+    }
+    HWND wnd = WaitMainWindow(&app, 60000);
+    if (!wnd) {
+        Out("error: no main window\n");
+        KillProgram(&app);
+        return 1;
+    }
+    SIZE got = SetClientSize(wnd, w, h);
+    Out("window: client %ldx%ld\n", got.cx, got.cy);
+    if (Flag(argc, argv, L"--start")) {
+        bool on = StartEngine(wnd, 15000);
+        Out("engine: %s\n", on ? "running" : "not running");
+        Sleep(1500);  // let the meters move
+    }
+    Out("status: %s\n", StatusText(wnd).c_str());
+    int failures = 0;
+    for (int page = 0; page < kPageCount; page++) {
+        ClickButton(ChildById(wnd, IDC_TAB_BASE + page));
+        Sleep(400);
+        Capture cap;
+        wchar_t name[32];
+        swprintf(name, 32, L"\\page-%d.bmp", page);
+        if (CaptureClient(wnd, &cap) && SaveBmp(cap, out + name)) Out("page: %d %ls\n", page, (out + name).c_str());
+        else {
+            Out("error: page %d not captured\n", page);
+            failures++;
+        }
+    }
+    DWORD code = 0;
+    bool closed = CloseProgram(&app, 30000, &code);
+    Out("exit: %s %lu\n", closed ? "closed" : "did not close", code);
+    KillProgram(&app);
+    return closed && failures == 0 ? 0 : 1;
+}
+
+int Bench(int argc, wchar_t **argv) {
+    std::wstring exe = Arg(argc, argv, L"--exe");
+    int runs = _wtoi(Arg(argc, argv, L"--runs", L"5").c_str());
+    int passes = _wtoi(Arg(argc, argv, L"--passes", L"200").c_str());
+    int cpuSeconds = _wtoi(Arg(argc, argv, L"--cpu-seconds", L"30").c_str());
+    if (exe.empty()) return 2;
+
+    // 1. Process start to the first painted main window: the window is
+    // visible and has no update region left (its first paint is done).
+    std::vector<double> total, splash;
+    for (int r = 0; r < runs; r++) {
+        GuiSandbox box;
+        std::string why;
+        if (!MakeSandbox(&box, exe, &why)) {
+            Out("error: %s\n", why.c_str());
+            return 1;
+        }
+        GuiApp app;
+        double t0 = Now();
+        if (!LaunchProgram(&app, box, L"", {}, &why)) {
+            Out("error: %s\n", why.c_str());
+            return 1;
+        }
+        double splashOn = -1, splashOff = -1, painted = -1;
+        HWND wnd = nullptr;
+        while (Now() - t0 < 60) {
+            HWND s = FindProcessWindow(app.pi.dwProcessId, L"OrvalenSplash");
+            if (s && IsWindowVisible(s) && splashOn < 0) splashOn = Now();
+            if (splashOn >= 0 && splashOff < 0 && !(s && IsWindowVisible(s))) splashOff = Now();
+            if (!wnd) {
+                HWND m = FindProcessWindow(app.pi.dwProcessId, L"OrvalenWnd");
+                if (m && IsWindowVisible(m)) wnd = m;
+            }
+            if (wnd && !GetUpdateRect(wnd, nullptr, FALSE)) {
+                painted = Now();
+                break;
+            }
+            Sleep(1);
+        }
+        if (painted < 0) {
+            Out("error: no painted window\n");
+            KillProgram(&app);
+            return 1;
+        }
+        double sp = splashOn >= 0 ? (splashOff >= 0 ? splashOff : painted) - splashOn : 0;
+        total.push_back((painted - t0) * 1000);
+        splash.push_back(sp * 1000);
+        Out("run: %d start-to-paint %.0f ms, splash %.0f ms\n", r + 1, (painted - t0) * 1000, sp * 1000);
+        app.wnd = wnd;
+        CloseProgram(&app, 30000, nullptr);
+        KillProgram(&app);
+        RemoveSandbox(&box);
+    }
+    Out("start_to_paint_ms: %.0f\n", Median(total));
+    Out("splash_ms: %.0f\n", Median(splash));
+    Out("start_to_paint_without_splash_ms: %.0f\n", Median(total) - Median(splash));
+
+    // 2. One layout pass: a WM_SIZE sent across processes runs LayoutWindow
+    // for the given client size and returns when it is done; the repaint it
+    // asks for follows later (timed separately, to an empty update region).
+    // A WM_NULL round trip is the messaging cost to take off.
+    GuiSandbox box;
+    std::string why;
+    if (!MakeSandbox(&box, exe, &why)) return 1;
+    GuiApp app;
+    if (!LaunchProgram(&app, box, L"", {}, &why)) return 1;
+    HWND wnd = WaitMainWindow(&app, 60000);
+    if (!wnd) {
+        KillProgram(&app);
+        return 1;
+    }
+    SIZE real = SetClientSize(wnd, 1360, 860);
+    std::vector<double> sizeTimes, nullTimes, paintTimes;
+    for (int i = 0; i < passes; i++) {
+        LPARAM sz = (i & 1) ? MAKELPARAM(1600, 900) : MAKELPARAM(1240, 780);
+        double a = Now();
+        SendMessageW(wnd, WM_NULL, 0, 0);
+        double b = Now();
+        SendMessageW(wnd, WM_SIZE, SIZE_RESTORED, sz);
+        double c = Now();
+        while (GetUpdateRect(wnd, nullptr, FALSE) && Now() - c < 2) Sleep(0);
+        double d = Now();
+        nullTimes.push_back((b - a) * 1e6);
+        sizeTimes.push_back((c - b) * 1e6);
+        paintTimes.push_back((d - b) * 1e6);
+    }
+    SendMessageW(wnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(real.cx, real.cy));
+    double pass = Median(sizeTimes) - Median(nullTimes);
+    Out("message_round_trip_us: %.0f\n", Median(nullTimes));
+    Out("layout_pass_us: %.0f\n", pass);
+    Out("layout_pass_and_repaint_us: %.0f\n", Median(paintTimes) - Median(nullTimes));
+    // The portable part alone, in this process.
+    Inventory inv = BuildInventory(InventoryInput{});
+    LayoutResult lr;
+    double p0 = Now();
+    const int reps = 2000;
+    for (int i = 0; i < reps; i++) {
+        LayoutInput in;
+        in.width = (i & 1) ? 1600 : 1240;
+        in.height = (i & 1) ? 900 : 780;
+        in.currentTab = i % 6;
+        in.packCount = 2;
+        in.soundCount = 10;
+        ComputeLayout(inv, in, &lr);
+    }
+    Out("portable_layout_us: %.1f\n", (Now() - p0) * 1e6 / reps);
+    CloseProgram(&app, 30000, nullptr);
+    KillProgram(&app);
+
+    // 3. CPU with the engine running and the window shown.
+    if (cpuSeconds > 0) {
+        GuiApp run;
+        if (!LaunchProgram(&run, box, L"", {}, &why)) return 1;
+        HWND w = WaitMainWindow(&run, 60000);
+        if (!w) {
+            KillProgram(&run);
+            return 1;
+        }
+        bool on = StartEngine(w, 15000);
+        Out("engine: %s (%s)\n", on ? "running" : "not running", StatusText(w).c_str());
+        SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        Sleep(2000);
+        FILETIME c0, e0, k0, u0, k1, u1;
+        GetProcessTimes(run.pi.hProcess, &c0, &e0, &k0, &u0);
+        double t0 = Now();
+        Out("cpu_window_start: %ls\n", box.root.c_str());
+        Sleep(cpuSeconds * 1000);
+        GetProcessTimes(run.pi.hProcess, &c0, &e0, &k1, &u1);
+        double t1 = Now();
+        Out("cpu_window_end: %ls\n", box.root.c_str());
+        auto ticks = [](const FILETIME &f) { return ((ULONGLONG)f.dwHighDateTime << 32) | f.dwLowDateTime; };
+        double cpu = (double)(ticks(k1) - ticks(k0) + ticks(u1) - ticks(u0)) / 1e7;
+        Out("cpu_seconds: %.2f over %.1f s\n", cpu, t1 - t0);
+        Out("cpu_percent_of_one_core: %.1f\n", 100.0 * cpu / (t1 - t0));
+        Out("engine_after: %s\n", WindowTextOf(ChildById(w, IDC_START)) == kStopText ? "running" : "not running");
+        CloseProgram(&run, 30000, nullptr);
+        KillProgram(&run);
+    }
+    RemoveSandbox(&box);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t **argv) {
+    if (argc >= 2) {
+        std::wstring cmd = argv[1];
+        int rc = -1;
+        if (cmd == L"probe") rc = Probe(argc, argv);
+        else if (cmd == L"shots") rc = Shots(argc, argv);
+        else if (cmd == L"bench") rc = Bench(argc, argv);
+        if (rc != 2 && rc != -1) return rc;
+    }
+    std::fprintf(stderr,
+                 "usage: orvalen_uidriver probe EXE CLASS [ARGS]\n"
+                 "       orvalen_uidriver shots --exe E --appdata D --out DIR [--start] [--size WxH]\n"
+                 "       orvalen_uidriver bench --exe E [--runs N] [--passes N] [--cpu-seconds S]\n");
+    return 2;
+}
