@@ -191,6 +191,15 @@ TEST(PresetFile, UnwritableExportIsReportedAsAFailure) {
     EXPECT_FALSE(ExportPresetTo(&r.app, path));
     EXPECT_EQ(r.LastStatus(), "Impossible d'écrire le fichier de préréglage.");
     EXPECT_FALSE(FileExists(path));
+
+    // A write that fails over an existing file leaves it as it was: a
+    // folder where the new file would be written makes the write fail.
+    const std::string kept = r.app.dataFolder + kPathSep + "Mon son.ovset";
+    WriteText(kept, "[orvalen]\r\nin_db=3\r\n");
+    ASSERT_TRUE(CreateFolder(kept + ".tmp"));
+    EXPECT_FALSE(ExportPresetTo(&r.app, kept));
+    EXPECT_EQ(r.LastStatus(), "Impossible d'écrire le fichier de préréglage.");
+    EXPECT_EQ(ReadText(kept), "[orvalen]\r\nin_db=3\r\n");
 }
 
 #ifndef _WIN32

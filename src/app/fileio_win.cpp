@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 
@@ -36,10 +37,21 @@ bool ReadWholeFile(const std::string &path, std::string *data) {
 bool WriteFileReplacing(const std::string &path, const std::string &data) {
     std::wstring wpath = Utf8ToWide(path);
     std::wstring tmp = wpath + L".tmp";
-    FILE *f = _wfopen(tmp.c_str(), L"wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (std::fclose(f) == 0) && ok;
+    HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < data.size()) {
+        const DWORD chunk = (DWORD)std::min<size_t>(data.size() - done, 1u << 30);
+        DWORD written = 0;
+        ok = WriteFile(h, data.data() + done, chunk, &written, nullptr) && written == chunk;
+        done += written;
+    }
+    // The new contents reach the disk before the rename makes them the
+    // file: a power cut right after it must not leave an empty file where
+    // the old one was.
+    ok = FlushFileBuffers(h) && ok;
+    ok = CloseHandle(h) && ok;
     if (!ok || !MoveFileExW(tmp.c_str(), wpath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileW(tmp.c_str());
         return false;

@@ -27,7 +27,8 @@ std::string PresetFileText(const VoiceParams &p) {
 }
 
 bool WritePresetFile(const std::string &path, const VoiceParams &p) {
-    if (FileExists(path)) DeleteFileAt(path);
+    // The rename at the end of the write replaces an older file whole; until
+    // then it stays as it was, so a failed write loses nothing.
     return WriteFileReplacing(path, PresetFileText(p));
 }
 
