@@ -6,6 +6,7 @@
 
 #include "app/ini.h"
 #include "app/settings.h"
+#include "app/voice_actions.h"
 #include "effects/fun_effect.h"
 #include "effects/select_effect.h"
 #include "test_util.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ini.h"
+#include "app/voice_actions.h"
 #include "params/preset_file.h"
 #include "params/presets.h"
 #include "params_files_test_util.h"

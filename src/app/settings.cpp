@@ -23,24 +23,6 @@ void InitPaths(AppState *app, const std::string &appdata, const std::string &exe
 
 void InitPathsFromSystem(AppState *app) { InitPaths(app, GetEnvUtf8("APPDATA"), ExecutableFolder()); }
 
-std::string FormatParamForFile(double value) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.3f", value);
-    return buf;
-}
-
-void ReadVoiceSection(const IniDoc &doc, const std::string &section, VoiceParams *p) {
-    for (int r = 0; r < kParamCount; r++) {
-        std::string v;
-        if (!IniGet(doc, section, kParamTable[r].key, &v)) continue;
-        if (v.size() > 39) v.resize(39);  // the platform reads into 40 characters
-        if (v.empty()) continue;
-        *ParamField(p, kParamTable[r].field) = ParamFromText(r, v);
-    }
-    std::string b;
-    if (IniGet(doc, section, "bypass", &b)) p->bypass = IniParseInt(b) != 0 ? 1 : 0;
-}
-
 void LoadSettings(AppState *app) {
     IniDoc doc;
     IniLoad(app->settingsPath, &doc);

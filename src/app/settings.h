@@ -6,6 +6,7 @@
 #include <string>
 
 #include "params/params.h"
+#include "params/voice_keys.h"
 
 // Which of the three device lists an accessor is asked about.
 enum class DeviceListId { Input, Output, Monitor };
@@ -58,13 +59,6 @@ void InitPathsFromSystem(AppState *app);
 
 void LoadSettings(AppState *app);
 void SaveSettings(AppState *app);
-
-// Reads the voice setting of section `dsp` (66 keys and bypass) from an INI
-// document over *p, key by key: missing or empty values keep what *p holds.
-struct IniDoc;
-void ReadVoiceSection(const IniDoc &doc, const std::string &section, VoiceParams *p);
-// "%.3f" text of a parameter value, as every file of the program writes it.
-std::string FormatParamForFile(double value);
 
 // One line "HH:MM:SS  text" appended to the log; a new log starts with the
 // UTF-8 byte-order mark. A log that cannot be written is silently skipped.

@@ -5,9 +5,9 @@
 
 #include "app/fileio.h"
 #include "app/ini.h"
-#include "app/settings.h"
 #include "params/preset_file.h"
 #include "params/presets.h"
+#include "params/voice_keys.h"
 
 int TakeVoiceArg(int argc, char **argv, int *i, VoiceArgs *args, bool allowBypass) {
     const char *a = argv[*i];

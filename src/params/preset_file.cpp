@@ -2,8 +2,7 @@
 
 #include "app/fileio.h"
 #include "app/ini.h"
-#include "app/settings.h"
-#include "params/slots.h"
+#include "params/voice_keys.h"
 
 const char *const kPresetFileVersion = "3.7.0";
 
@@ -48,27 +47,4 @@ PresetFileResult LoadPresetFile(const std::string &path, VoiceParams *p) {
     if (!PresetTextAccepted(ReadPresetText(text, &tmp))) return PresetFileResult::NotAPreset;
     *p = tmp;
     return PresetFileResult::Ok;
-}
-
-bool ExportPresetTo(AppState *app, const std::string &path) {
-    bool ok = WritePresetFile(path, app->liveParams);
-    // A failed write must not read as a success: the user would count on a
-    // file that is not there.
-    SetStatus(app, ok ? "Préréglage exporté." : "Impossible d'écrire le fichier de préréglage.");
-    return ok;
-}
-
-bool ImportPresetFrom(AppState *app, const std::string &path) {
-    // An unreadable file has no keys, like any other file that is not a preset.
-    VoiceParams p = app->liveParams;
-    if (LoadPresetFile(path, &p) != PresetFileResult::Ok) {
-        SetStatus(app, "Ce fichier n'est pas un préréglage Orvalen.");
-        return false;
-    }
-    app->liveParams = p;  // bypass came through untouched
-    RefreshParamControls(app);
-    CommitLiveParams(app);
-    SaveSettings(app);
-    SetStatus(app, "Préréglage importé. Clique « Sauver » sur un emplacement Perso pour le garder.");
-    return true;
 }

@@ -15,17 +15,15 @@
 
 #include "params/params.h"
 
-struct AppState;
-
 // Written as the "version" value; never read back.
 extern const char *const kPresetFileVersion;
 
 // The exact bytes of a preset file for *p.
 std::string PresetFileText(const VoiceParams &p);
 
-// Replaces whatever is at `path` with the preset file of *p: an existing file
-// is deleted first, so no key of an older file survives. False when the file
-// could not be written.
+// Replaces whatever is at `path` with the preset file of *p, whole (no key
+// of an older file survives). The new file is written beside it and renamed
+// over it: when the write fails, false, and an older file is left intact.
 bool WritePresetFile(const std::string &path, const VoiceParams &p);
 
 // Reads a preset file's text: the program defaults, then every parameter key
@@ -40,11 +38,3 @@ enum class PresetFileResult { Ok, Unreadable, NotAPreset };
 // Reads the file at `path` into *p when it is a preset; otherwise *p is
 // untouched.
 PresetFileResult LoadPresetFile(const std::string &path, VoiceParams *p);
-
-// The "Test" page's export and import, once the user has picked a path.
-// Export: liveParams to the file, reported in the status line.
-bool ExportPresetTo(AppState *app, const std::string &path);
-// Import: the file's voice into liveParams (bypass kept), controls
-// refreshed, the audio thread told, the settings saved; a file that is not
-// a preset changes nothing and is reported as such.
-bool ImportPresetFrom(AppState *app, const std::string &path);

@@ -1,7 +1,5 @@
 #include "params/presets.h"
 
-#include "app/settings.h"
-
 const char *const kPresetNames[kPresetCount] = {
     "Naturel", "Radio", "Skyrock", "Aphex", "Audimax",
     "Animateur FM", "Podcast", "Streamer gaming", "Rétro AM",
@@ -102,11 +100,4 @@ void PresetValues(int index, VoiceParams *p) {
         int row = FindParamRow(d.values[i].key);
         if (row >= 0) *ParamField(p, kParamTable[row].field) = d.values[i].value;
     }
-}
-
-void ApplyPreset(AppState *app, int index) {
-    PresetValues(index, &app->liveParams);
-    RefreshParamControls(app);
-    CommitLiveParams(app);
-    SaveSettings(app);
 }

@@ -6,8 +6,6 @@
 
 #include "params/params.h"
 
-struct AppState;
-
 constexpr int kPresetCount = 9;
 
 // Button texts by index: 0..4 presets, 5..8 voice themes.
@@ -16,7 +14,3 @@ extern const char *const kPresetNames[kPresetCount];
 // Writes the 66 fields of preset `index` into *p; bypass is left as it is.
 // An index outside 0..8 writes the defaults only.
 void PresetValues(int index, VoiceParams *p);
-
-// Button action: the preset into liveParams (bypass kept), controls
-// refreshed, the audio thread told, the settings saved.
-void ApplyPreset(AppState *app, int index);

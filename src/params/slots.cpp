@@ -4,28 +4,8 @@
 
 #include "app/fileio.h"
 #include "app/ini.h"
-#include "app/settings.h"
-#include "params/params.h"
-
-// The platform hands names and values over in fixed buffers: 64 characters
-// for a slot name, 40 for a parameter value, terminator included.
-static const size_t kNameChars = 63;
-static const size_t kValueChars = 39;
-
-// First `maxChars` characters of UTF-8 text as the platform counts them
-// (UTF-16 units: a character beyond the BMP, an emoji, takes two), never
-// splitting a character.
-static std::string CutChars(const std::string &s, size_t maxChars) {
-    size_t units = 0;
-    for (size_t i = 0; i < s.size(); i++) {
-        unsigned char c = (unsigned char)s[i];
-        if ((c & 0xC0) == 0x80) continue;  // continuation byte
-        size_t need = (c >= 0xF0 && c < 0xF8) ? 2 : 1;
-        if (units + need > maxChars) return s.substr(0, i);
-        units += need;
-    }
-    return s;
-}
+#include "app/text.h"
+#include "params/voice_keys.h"
 
 std::string SlotSection(int slot) {
     char buf[32];
@@ -40,7 +20,7 @@ std::string DefaultSlotName(int slot) {
 }
 
 std::string SlotNameFromBox(const std::string &text) {
-    std::string name = CutChars(text, kNameChars);
+    std::string name = KeepUtf16Units(text, kSlotNameUnits);
     // A line break would end the key's line and let the rest of the name
     // land in the settings file as a line of its own.
     for (char &c : name)
@@ -48,69 +28,42 @@ std::string SlotNameFromBox(const std::string &text) {
     return name;
 }
 
-int ReadParamKeys(const IniDoc &doc, const std::string &section, VoiceParams *p) {
-    int found = 0;
-    for (int r = 0; r < kParamCount; r++) {
-        std::string v;
-        if (!IniGet(doc, section, kParamTable[r].key, &v)) continue;
-        v = CutChars(v, kValueChars);
-        if (v.empty()) continue;
-        *ParamField(p, kParamTable[r].field) = ParamFromText(r, v);
-        found++;
-    }
-    return found;
+static bool SlotSaved(const IniDoc &doc, const std::string &section) {
+    std::string saved;
+    return IniGet(doc, section, "saved", &saved) && IniParseInt(saved) != 0;
 }
 
-void RefreshSlot(AppState *app, int slot) {
+SlotState ReadSlotState(const std::string &settingsPath, int slot) {
     IniDoc doc;
-    IniLoad(app->settingsPath, &doc);
-    std::string section = SlotSection(slot), name, saved;
-    IniGet(doc, section, "name", &name);
-    name = CutChars(name, kNameChars);
-    if (name.empty()) name = DefaultSlotName(slot);
-    bool isSaved = IniGet(doc, section, "saved", &saved) && IniParseInt(saved) != 0;
-    if (app->hooks.setSlotUi) app->hooks.setSlotUi(app->hooks.user, slot, name, isSaved);
+    IniLoad(settingsPath, &doc);
+    const std::string section = SlotSection(slot);
+    SlotState s;
+    IniGet(doc, section, "name", &s.name);
+    s.name = KeepUtf16Units(s.name, kSlotNameUnits);
+    if (s.name.empty()) s.name = DefaultSlotName(slot);
+    s.saved = SlotSaved(doc, section);
+    return s;
 }
 
-bool SaveSlot(AppState *app, int slot, const std::string &nameBoxText) {
-    std::string name = SlotNameFromBox(nameBoxText);
-    if (name.empty()) name = DefaultSlotName(slot);
-
-    // All keys go in one rewrite of the file, so a failed write leaves the
-    // slot as it was rather than half old, half new.
-    bool ok = false;
+bool WriteSlot(const std::string &settingsPath, int slot, const VoiceParams &p, const std::string &name) {
     IniDoc doc;
-    if (IniLoad(app->settingsPath, &doc) || !FileExists(app->settingsPath)) {
-        std::string section = SlotSection(slot);
-        for (int r = 0; r < kParamCount; r++)
-            IniSet(&doc, section, kParamTable[r].key, FormatParamForFile(ParamValue(app->liveParams, r)));
-        IniSet(&doc, section, "name", name);
-        IniSet(&doc, section, "saved", "1");
-        ok = IniSave(app->settingsPath, doc);
-    }
-    RefreshSlot(app, slot);
-    // Claiming a save that did not happen would cost the user his sound at
-    // the next start.
-    SetStatus(app, ok ? "Préréglage « " + name + " » sauvegardé."
-                      : "Impossible d'enregistrer le préréglage « " + name + " » dans le fichier de réglages.");
-    return ok;
+    // A file that exists but cannot be read is not replaced by one slot.
+    if (!IniLoad(settingsPath, &doc) && FileExists(settingsPath)) return false;
+    const std::string section = SlotSection(slot);
+    for (int r = 0; r < kParamCount; r++) IniSet(&doc, section, kParamTable[r].key, FormatParamForFile(ParamValue(p, r)));
+    IniSet(&doc, section, "name", name);
+    IniSet(&doc, section, "saved", "1");
+    return IniSave(settingsPath, doc);
 }
 
-bool LoadSlot(AppState *app, int slot, const std::string &nameBoxText) {
+bool ReadSlotVoice(const std::string &settingsPath, int slot, VoiceParams *p) {
     IniDoc doc;
-    IniLoad(app->settingsPath, &doc);
-    std::string section = SlotSection(slot), saved;
-    if (!(IniGet(doc, section, "saved", &saved) && IniParseInt(saved) != 0)) {
-        SetStatus(app, "Emplacement vide : règle le son puis clique « Sauver ».");
-        return false;
-    }
-    VoiceParams p = DefaultVoiceParams();
-    ReadParamKeys(doc, section, &p);
-    p.bypass = app->liveParams.bypass;
-    app->liveParams = p;
-    RefreshParamControls(app);
-    CommitLiveParams(app);
-    SaveSettings(app);
-    SetStatus(app, "Préréglage « " + CutChars(nameBoxText, kNameChars) + " » chargé.");
+    IniLoad(settingsPath, &doc);
+    const std::string section = SlotSection(slot);
+    if (!SlotSaved(doc, section)) return false;
+    VoiceParams v = DefaultVoiceParams();
+    ReadParamKeys(doc, section, &v);
+    v.bypass = p->bypass;
+    *p = v;
     return true;
 }

@@ -6,11 +6,12 @@
 
 #include <string>
 
-struct AppState;
-struct IniDoc;
-struct VoiceParams;
+#include "params/params.h"
 
 constexpr int kSlotCount = 3;
+// The platform hands a slot name over in 64 characters, terminator
+// included: 63 UTF-16 units.
+constexpr int kSlotNameUnits = 63;
 
 // "preset1".."preset3" for slot 0..2.
 std::string SlotSection(int slot);
@@ -21,22 +22,20 @@ std::string DefaultSlotName(int slot);
 // its own line of the settings file.
 std::string SlotNameFromBox(const std::string &text);
 
-// Reads the 66 parameter keys of one section over *p: a key with a
-// non-empty value (first 39 characters, as the platform's 40-character
-// buffer reads it) replaces its field with the number, clamped to the row's
-// range. Other keys, bypass included, are ignored. Returns how many keys
-// were taken.
-int ReadParamKeys(const IniDoc &doc, const std::string &section, VoiceParams *p);
+// What the settings file says of a slot: its stored name (cut to 63 units;
+// "Perso N" when it has none) and whether it has been saved.
+struct SlotState {
+    std::string name;
+    bool saved = false;
+};
+SlotState ReadSlotState(const std::string &settingsPath, int slot);
 
-// Shows the slot's stored name (or "Perso N") and enables its "Charger"
-// button exactly when the slot has been saved, through hooks.setSlotUi.
-void RefreshSlot(AppState *app, int slot);
+// Stores *p's 66 parameters, the name and the "saved" mark in the slot's
+// section, all in one rewrite of the file, so a failed write leaves the
+// slot as it was. Other sections and keys are kept. False when the file
+// could not be read or written.
+bool WriteSlot(const std::string &settingsPath, int slot, const VoiceParams &p, const std::string &name);
 
-// "Sauver": stores liveParams under the name in the box (empty: "Perso N").
-// False when the settings file could not be written.
-bool SaveSlot(AppState *app, int slot, const std::string &nameBoxText);
-
-// "Charger" and Ctrl+Alt+1..3: the slot's voice into liveParams over the
-// program defaults, bypass kept. False (nothing changed) for a slot that was
-// never saved. The message names the slot by the box's current text.
-bool LoadSlot(AppState *app, int slot, const std::string &nameBoxText);
+// A saved slot's voice over the program defaults into *p, *p's bypass kept.
+// False (*p untouched) for a slot that was never saved.
+bool ReadSlotVoice(const std::string &settingsPath, int slot, VoiceParams *p);
