@@ -142,7 +142,7 @@ Inventory BuildInventory(const InventoryInput &in) {
         b.add(c);
     }
     b.check(IDC_MON_ON, "M'écouter  (retour)", always, in.monitorOn != 0, kCtlTabStop);
-    int vol = (int)(in.monitorVolume * 100 + 0.5f);
+    int vol = (int)(in.monitorVolume * 100 + 0.5);
     {
         ControlSpec c;
         c.id = IDC_MON_VOL;

@@ -114,7 +114,9 @@ struct InventoryInput {
 };
 
 // Fills the input from the interface state and the loaded sound board
-// (either may be null; what is missing keeps the defaults above).
+// (either may be null; what is missing keeps the defaults above). The
+// monitor switch, the autostart entry and the slots are not kept there: the
+// caller sets monitorOn, autostart, slotNames and slotLoadEnabled itself.
 void FillInventoryInput(InventoryInput *in, const AppState *app, const SoundBoard *sounds);
 
 // Maker's web site host, shown by IDC_SITE_LINK and opened by both links.
