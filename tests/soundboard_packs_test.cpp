@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <memory>
+#include <thread>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -10,6 +14,8 @@
 
 #include "app/ini.h"
 #include "app/settings.h"
+#include "app/sound_pack_actions.h"
+#include "engine_test_util.h"
 #include "soundboard/sound_packs.h"
 #include "soundboard_test_util.h"
 
@@ -30,6 +36,58 @@ std::vector<std::string> Labels(const SoundBoard &sb) {
 }
 std::vector<std::string> Names(const SoundBoard &sb) {
     return std::vector<std::string>(sb.padNames, sb.padNames + sb.padCount);
+}
+
+// Runs fn on a thread and waits for it at most `seconds`. A call still
+// running then cannot be stopped: the test program exits with a failure
+// rather than hang the whole run.
+template <class F> void FinishesWithin(int seconds, const char *what, F fn) {
+    std::packaged_task<void()> task(fn);
+    std::future<void> done = task.get_future();
+    std::thread worker(std::move(task));
+    if (done.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+        std::fprintf(stderr, "FAILED: %s did not return within %d s\n", what, seconds);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    worker.join();
+}
+
+// A folder where a seek far past the end of a file succeeds, as it does on
+// tmpfs (/dev/shm; the Windows build under Wine sees it as Z:\dev\shm).
+// A disk file system refuses such a seek early and would hide a reader
+// that seeks on and on. Empty (the temporary folder) when there is none.
+std::string SeekFriendlyBase() {
+#ifdef _WIN32
+    const char *shm = "Z:\\dev\\shm";
+#else
+    const char *shm = "/dev/shm";
+#endif
+    std::error_code ec;
+    return std::filesystem::is_directory(std::filesystem::u8path(shm), ec) ? shm : "";
+}
+
+// 440 bytes: a 16-bit mono 48000 Hz WAV whose 'fact' chunk claims 1 byte,
+// less than the 4-byte sample count such a chunk holds, followed by 193
+// frames of data. Taking 4 off that size wraps it around to almost 2^64.
+std::string WrappedFactWav() {
+    std::string body = "WAVEfmt ";
+    PutLe(&body, 16, 4);
+    PutLe(&body, 1, 2);  // PCM
+    PutLe(&body, 1, 2);
+    PutLe(&body, 48000, 4);
+    PutLe(&body, 96000, 4);
+    PutLe(&body, 2, 2);
+    PutLe(&body, 16, 2);
+    body += "fact";
+    PutLe(&body, 1, 4);
+    body += std::string(2, '\0');  // the byte and its pad byte
+    body += "data";
+    PutLe(&body, 193 * 2, 4);
+    for (int n = 0; n < 193; n++) PutLe(&body, (uint32_t)(int16_t)(8000.0 * std::sin(n * 0.2)), 2);
+    std::string s = "RIFF";
+    PutLe(&s, (uint32_t)body.size(), 4);
+    return s + body;
 }
 
 }  // namespace
@@ -297,6 +355,124 @@ TEST(SoundPackLoad, BrokenFilesAreSkipped) {
     EXPECT_NE(first, std::string::npos);
     EXPECT_NE(second, std::string::npos);
     EXPECT_LT(first, second);
+}
+
+// A reader that took the wrapped size at its word would skip the chunk by
+// seeking forward 2 GiB at a time, 2^32 times on tmpfs. The load must come
+// back at once and give the next file the slot.
+TEST(SoundPackLoad, ChunkSizeThatWrapsAroundIsSkippedAtOnce) {
+    SoundTmp t("wrapped", SeekFriendlyBase());
+    const std::string bad = t.Path("a_fact.wav");
+    const std::string bytes = WrappedFactWav();
+    ASSERT_EQ(bytes.size(), 440u);
+    WriteBytes(bad, bytes);
+    WriteShortWav(t.Path("b_ok.wav"));
+
+    auto sb = NewBoard();
+    ScanSoundPacksIn(sb.get(), t.dir, "");
+    std::string line;
+    FinishesWithin(20, "a pack load", [&] { line = LoadSoundPackIn(sb.get(), t.dir); });
+    EXPECT_EQ(Names(*sb), (std::vector<std::string>{"b_ok"}));
+    EXPECT_TRUE(sb->filesLoaded);
+
+    // The whole-file decode that renders use, with no cap, as well.
+    std::vector<float> pcm;
+    FinishesWithin(20, "a whole-file decode", [&] { DecodeSoundFile(bad, 0, &pcm); });
+    EXPECT_LE(pcm.size(), 193u);
+}
+
+// The audio thread reads the pads' blocks while the engine runs, so a load
+// then (which frees them) is refused and changes nothing; it goes through
+// again once the engine has stopped, however it stopped.
+TEST(SoundPackLoad, RefusedWhileTheEnginePlaysFromTheBoard) {
+    SoundTmp t("busy");
+    const std::string sons = t.Path("Sons");
+    MakeDir(sons);
+    MakeDir(sons + kPathSep + "1_Un");
+    MakeDir(sons + kPathSep + "2_Deux");
+    WriteShortWav(sons + kPathSep + "1_Un" + kPathSep + "un.wav");
+    WriteShortWav(sons + kPathSep + "2_Deux" + kPathSep + "deux.wav");
+
+    FakeBackend fake;
+    fake.capture = {"Micro"};
+    fake.playback = {"CABLE Input"};
+    Engine *e = new Engine;
+    AppState app;
+    FakeUi ui;
+    ConnectFakeUi(e, &app, &ui);
+    app.soundsDir = sons;
+    app.settingsPath = t.Path("settings.ini");
+    app.logPath = t.Path("log.txt");
+    ASSERT_TRUE(InitFakeEngine(e, &fake));
+    ui.selection[(int)DeviceListId::Input] = 0;
+    ui.selection[(int)DeviceListId::Output] = 0;
+
+    auto sb = NewBoard();
+    ScanSoundPacks(sb.get(), &app);
+    ASSERT_FALSE(LoadSoundPack(sb.get(), &app).empty());
+    ASSERT_EQ(Names(*sb), (std::vector<std::string>{"un"}));
+    const float *block = sb->padSounds[0].samples;
+    e->sounds = sb.get();
+
+    auto expectRefused = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const size_t shown = ui.statuses.size();
+        sb->currentPack = 1;
+        EXPECT_EQ(LoadSoundPackIn(sb.get(), sons), "");
+        EXPECT_EQ(LoadSoundPack(sb.get(), &app), "");
+        ASSERT_EQ(ui.statuses.size(), shown + 1);
+        EXPECT_EQ(ui.statuses.back(), "Sons non recharg\xC3\xA9s : arr\xC3\xAAte d'abord le traitement.");
+        EXPECT_EQ(sb->padCount, 1);
+        EXPECT_EQ(sb->padSounds[0].samples, block);
+        EXPECT_EQ(sb->padBlocks[0].data(), block);
+        EXPECT_EQ(sb->padNames[0], "un");
+        sb->currentPack = 0;
+    };
+    auto expectLoads = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_NE(LoadSoundPackIn(sb.get(), sons), "");
+        EXPECT_EQ(Names(*sb), (std::vector<std::string>{"un"}));
+        block = sb->padSounds[0].samples;
+    };
+
+    ASSERT_TRUE(StartEngine(e, &app));
+    expectRefused("running");
+    ASSERT_TRUE(StartEngine(e, &app));  // a restart: still playing from it
+    expectRefused("restarted");
+    StopEngine(e, &app);
+    expectLoads("stopped");
+
+    // A start that fails leaves the board free.
+    fake.startResult = MA_ERROR;
+    EXPECT_FALSE(StartEngine(e, &app));
+    expectLoads("failed start");
+    fake.startResult = MA_SUCCESS;
+
+    // A device lost while running stops the engine at the next tick.
+    ASSERT_TRUE(StartEngine(e, &app));
+    expectRefused("running again");
+    fake.unplugged = 1;
+    for (int i = 0; i < 500 && e->engineRunning; i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EngineTick(e, &app);
+    }
+    ASSERT_FALSE(e->engineRunning);
+    expectLoads("device lost");
+    fake.unplugged = 0;
+
+    ASSERT_TRUE(StartEngine(e, &app));
+    ShutdownEngine(e);
+    expectLoads("shut down");
+
+    // Only the loads that went through were logged as such.
+    std::string log = ReadText(app.logPath);
+    size_t count = 0;
+    for (size_t at = log.find("Table de sons"); at != std::string::npos; at = log.find("Table de sons", at + 1)) count++;
+    EXPECT_EQ(count, 1u);
+    EXPECT_NE(log.find("arr\xC3\xAAte d'abord le traitement."), std::string::npos);
+
+    delete e;
+    CurrentFake() = nullptr;
 }
 
 TEST(SoundPackLoad, FortyFiveSecondsAreCutToThirty) {

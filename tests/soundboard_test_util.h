@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,10 +18,17 @@
 #include "soundboard/decode.h"
 #include "test_util.h"
 
-// A fresh folder, deleted with its contents when the test ends.
+// A fresh folder, deleted with its contents when the test ends: in the
+// temporary folder, or under `base` when one is given.
 struct SoundTmp {
     std::string dir;
     explicit SoundTmp(const std::string &name) : dir(MakeTempFolder(name)) {}
+    SoundTmp(const std::string &name, const std::string &base)
+        : dir(base.empty() ? MakeTempFolder(name)
+                           : base + kPathSep + "orvalen_test_" + name + "_" +
+                                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())) {
+        if (!base.empty()) CreateFolder(dir);
+    }
     ~SoundTmp() {
         std::error_code ec;
         std::filesystem::remove_all(std::filesystem::u8path(dir), ec);

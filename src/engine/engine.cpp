@@ -68,6 +68,8 @@ static void DuplexNotification(const ma_device_notification *n) {
 static void SetEngineRunning(Engine *e, AppState *app, bool running) {
     e->engineRunning = running;
     app->engineRunning = running ? 1 : 0;
+    // The stream reads the pads' blocks: no pack load may free them.
+    if (e->sounds) e->sounds->inUse = running;
 }
 
 static void SetStartText(Engine *e, const char *text) {
@@ -102,6 +104,7 @@ void ShutdownEngine(Engine *e) {
         e->stopExpected.store(1, std::memory_order_release);
         CloseDevice(&e->device);
         e->engineRunning = false;
+        if (e->sounds) e->sounds->inUse = false;
     }
     FreeRecorder(e);
     FreeMonitorRing(e);

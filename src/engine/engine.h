@@ -115,7 +115,9 @@ struct Engine {
     AudioContext *audio = nullptr;  // heap: the audio thread's state
     EngineFlags flags;
     EngineMeters meters;
-    const SoundBoard *sounds = nullptr;  // pads the engine plays; nullptr: none
+    // Pads the engine plays (nullptr: none); set while the engine is stopped.
+    // The engine marks the board in use from its start to its stop.
+    SoundBoard *sounds = nullptr;
     CallbackTiming *timing = nullptr;    // the latency benchmark's; nullptr: none
     // A device that stops without being asked (unplugged, driver failure)
     // raises deviceLost from the notification thread; EngineTick takes it.

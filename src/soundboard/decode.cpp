@@ -149,16 +149,18 @@ DecodeResult DecodeSoundFile(const std::string &path, int64_t max_frames, std::v
     if (!OpenSoundDecoder(path, &dec)) return DecodeResult::OpenFailed;
     // A header's length is a hint, not a promise (a damaged file may claim
     // hours): it sizes the first reservation, capped, and reading goes on
-    // until the data really ends either way.
-    const int64_t kChunk = 4800;
+    // until the data really ends either way. Resampling may give a frame
+    // or two more than the hint; the slack keeps those from doubling the
+    // block.
+    const int64_t kChunk = 4800, kSlack = 16;
     int64_t want = SoundDecoderLength(&dec);
-    if (want < 0) want = 96000;
-    if (max_frames > 0 && want > max_frames) want = max_frames;
+    want = want < 0 ? 96000 : want + kSlack;
     if (want > kPadMaxFrames) want = kPadMaxFrames;
+    if (max_frames > 0 && want > max_frames) want = max_frames;
     DecodeResult res = DecodeResult::Ok;
     float chunk[kChunk];
     try {
-        out->reserve((size_t)want + 1);
+        out->reserve((size_t)want);
         for (;;) {
             int64_t n = kChunk;
             if (max_frames > 0 && max_frames - (int64_t)out->size() < n) n = max_frames - (int64_t)out->size();
@@ -171,6 +173,8 @@ DecodeResult DecodeSoundFile(const std::string &path, int64_t max_frames, std::v
         if (out->empty()) res = DecodeResult::OutOfMemory;  // otherwise keep what was read
     }
     CloseSoundDecoder(&dec);
-    out->shrink_to_fit();
+    // Trimming copies the whole block: worth it only when the header
+    // promised far more than came, or the block grew by doubling.
+    if (out->capacity() - out->size() > out->size() / 8 + kSlack) out->shrink_to_fit();
     return res;
 }

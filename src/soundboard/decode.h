@@ -28,8 +28,10 @@ struct SoundDecoder {
 // Opens a file (UTF-8 path on every platform) for decoding; false when it
 // cannot be opened or is no sound file the library knows.
 bool OpenSoundDecoder(const std::string &path, SoundDecoder *dec);
-// Frames the whole file decodes to at 48000 Hz, or -1 when the format does
-// not say without decoding it all.
+// Frames the whole file decodes to at 48000 Hz, as the file's header tells
+// (give or take a frame of resampling; a damaged header may lie), or -1
+// when unknown. For an MP3 without a frame count in its first frame, the
+// library walks the frame headers of the whole file to count them.
 int64_t SoundDecoderLength(SoundDecoder *dec);
 // Decodes up to `frames` frames into out; returns how many, 0 at the end of
 // the data or on an error (either way, there is nothing more to read).
@@ -38,6 +40,6 @@ void CloseSoundDecoder(SoundDecoder *dec);
 
 // Reads the whole file, or its first max_frames frames when max_frames > 0,
 // into *out. The buffer is sized from the decoder's own length when the
-// format gives one; otherwise it grows as frames arrive. When memory runs
+// format gives one; otherwise it grows as frames arrive (never zero-filled). When memory runs
 // out part-way, what was read so far is kept (a truncated sound beats none).
 DecodeResult DecodeSoundFile(const std::string &path, int64_t max_frames, std::vector<float> *out);

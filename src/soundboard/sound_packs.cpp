@@ -4,9 +4,7 @@
 #include <cstdio>
 
 #include "app/fileio.h"
-#include "app/ini.h"
 #include "app/text.h"
-#include "app/settings.h"
 #include "soundboard/decode.h"
 #include "soundboard/level.h"
 
@@ -73,15 +71,6 @@ void ScanSoundPacksIn(SoundBoard *sb, const std::string &soundsDir, const std::s
         if (CompareNoCase(sb->packFolders[j], remembered) == 0) sb->currentPack = j;
 }
 
-void ScanSoundPacks(SoundBoard *sb, const AppState *app) {
-    std::string remembered;
-    if (sb->packCount > 0 && sb->currentPack >= 0 && sb->currentPack < sb->packCount)
-        remembered = sb->packFolders[sb->currentPack];
-    else
-        remembered = KeepUtf16Units(IniReadString(app->settingsPath, "opt", "pack", ""), 259);
-    ScanSoundPacksIn(sb, app->soundsDir, remembered);
-}
-
 // Index of the current pack, or -1 before any scan (the root is then used).
 static int CurrentPackIndex(const SoundBoard *sb) {
     return (sb->currentPack >= 0 && sb->currentPack < sb->packCount) ? sb->currentPack : -1;
@@ -105,6 +94,8 @@ void ListPackSoundFiles(const std::string &folder, std::vector<std::string> *nam
 }
 
 std::string LoadSoundPackIn(SoundBoard *sb, const std::string &soundsDir) {
+    // The audio thread would read freed blocks.
+    if (sb->inUse) return std::string();
     for (int i = 0; i < kMaxPads; i++) {
         // Built-in blocks are not ours to free: they live until the end.
         if (sb->filesLoaded) std::vector<float>().swap(sb->padBlocks[i]);
@@ -155,12 +146,6 @@ std::string LoadSoundPackIn(SoundBoard *sb, const std::string &soundsDir) {
     std::snprintf(count, sizeof count, "%d", sb->padCount);
     return "Table de sons : pack \xC2\xAB " + label + " \xC2\xBB, " + count + " sons" +
            (builtin ? " (sons int\xC3\xA9gr\xC3\xA9s)" : "") + ".";
-}
-
-std::string LoadSoundPack(SoundBoard *sb, const AppState *app) {
-    std::string line = LoadSoundPackIn(sb, app->soundsDir);
-    AppendLog(app, line);
-    return line;
 }
 
 std::string PadButtonText(const SoundBoard *sb, int pad) {

@@ -5,8 +5,8 @@
 // gives nothing usable, the built-in sounds take the pads.
 //
 // Everything here runs on the user-interface thread. The audio thread reads
-// padSounds and padCount without a lock, so LoadSoundPack must only run
-// while the engine is stopped: it frees the blocks the pads point into.
+// padSounds and the blocks they point into without a lock, so a load, which
+// frees those blocks, is refused while an engine plays from the board.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,6 @@
 #include "app/text.h"
 #include "soundboard/builtin_sounds.h"
 #include "soundboard/pad_sound.h"
-
-struct AppState;
 
 constexpr int kMaxPacks = 8;        // at most 7 subfolders plus the root pack
 constexpr int kMaxPackFolders = 7;
@@ -40,6 +38,10 @@ struct SoundBoard {
     std::string padNames[kMaxPads];
     bool filesLoaded = false;
 
+    // Raised by the audio engine while its stream may read padSounds (from
+    // its start to its stop); LoadSoundPackIn refuses to run meanwhile.
+    bool inUse = false;
+
     BuiltinSounds builtin;
 };
 
@@ -55,9 +57,6 @@ bool IsSoundFileName(const std::string &name);
 // Rebuilds the pack list from soundsDir and selects the pack whose folder
 // name equals `remembered` without regard to case, else the first one.
 void ScanSoundPacksIn(SoundBoard *sb, const std::string &soundsDir, const std::string &remembered);
-// As above with app->soundsDir; the remembered name is the current pack's
-// folder after a first scan, before it the "pack" key of section "opt".
-void ScanSoundPacks(SoundBoard *sb, const AppState *app);
 
 // Folder of the current pack (soundsDir itself for the root pack).
 std::string CurrentPackFolder(const SoundBoard *sb, const std::string &soundsDir);
@@ -66,10 +65,9 @@ std::string CurrentPackFolder(const SoundBoard *sb, const std::string &soundsDir
 void ListPackSoundFiles(const std::string &folder, std::vector<std::string> *names);
 
 // Replaces the pads with the current pack's sounds (or the built-in ones)
-// and returns the summary line for the log. Engine stopped only.
+// and returns the summary line for the log. While sb->inUse it changes
+// nothing and returns an empty string.
 std::string LoadSoundPackIn(SoundBoard *sb, const std::string &soundsDir);
-// As above with app->soundsDir, and appends the summary line to the log.
-std::string LoadSoundPack(SoundBoard *sb, const AppState *app);
 
 // Text of pad button i: its name, followed on a second line by the global
 // shortcut "F1" to "F12" for the first twelve pads.

@@ -1,0 +1,27 @@
+#include "app/sound_pack_actions.h"
+
+#include "app/ini.h"
+#include "app/settings.h"
+#include "app/text.h"
+#include "soundboard/sound_packs.h"
+
+const char *const kPackLoadRefusedText = "Sons non rechargés : arrête d'abord le traitement.";
+
+void ScanSoundPacks(SoundBoard *sb, const AppState *app) {
+    std::string remembered;
+    if (sb->packCount > 0 && sb->currentPack >= 0 && sb->currentPack < sb->packCount)
+        remembered = sb->packFolders[sb->currentPack];
+    else
+        remembered = KeepUtf16Units(IniReadString(app->settingsPath, "opt", "pack", ""), 259);
+    ScanSoundPacksIn(sb, app->soundsDir, remembered);
+}
+
+std::string LoadSoundPack(SoundBoard *sb, AppState *app) {
+    std::string line = LoadSoundPackIn(sb, app->soundsDir);
+    if (line.empty()) {
+        SetStatus(app, kPackLoadRefusedText);
+        return line;
+    }
+    AppendLog(app, line);
+    return line;
+}
