@@ -1,5 +1,7 @@
 #include "ui/layout_win.h"
 
+#include <algorithm>
+
 #include "app/settings.h"
 #include "soundboard/sound_packs.h"
 #include "ui/controls_win.h"
@@ -46,11 +48,15 @@ void LayoutWindow(UiState *ui, int width, int height) {
     ComputeLayout(ui->inventory, in, &ui->layout);
 
     HWND main = ui->mainWindow;
-    if (main) SendMessageW(main, WM_SETREDRAW, FALSE, 0);
+    // Switching redrawing back on marks a window visible; a window not shown
+    // yet (the pass during its creation, a start hidden in the tray) paints
+    // nothing anyway and must stay hidden for its first real show.
+    const bool shown = main && (GetWindowLongPtrW(main, GWL_STYLE) & WS_VISIBLE);
+    if (shown) SendMessageW(main, WM_SETREDRAW, FALSE, 0);
     ApplyPlacements(ui);
     SetPageButtons(ui, ui->layout.checkedTab);
     if (!main) return;
-    SendMessageW(main, WM_SETREDRAW, TRUE, 0);
+    if (shown) SendMessageW(main, WM_SETREDRAW, TRUE, 0);
 
     const UINT how = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN;
     if (ui->layout.invalidateWhole) {
