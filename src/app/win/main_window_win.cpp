@@ -1,0 +1,327 @@
+// The main window procedure: creation, the command table's dispatch, the
+// knob notifications, the right-click reset, the interface tick, full
+// screen, the minimum size and the close sequence.
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <string>
+
+#include "app/fileio.h"
+#include "app/ini.h"
+#include "app/voice_actions.h"
+#include "app/win/program_win.h"
+#include "app/window_place.h"
+#include "engine/device_list.h"
+#include "engine/recorder.h"
+#include "ui/controls.h"
+#include "ui/controls_win.h"
+#include "ui/layout_win.h"
+#include "ui/skins.h"
+
+const wchar_t kMainClassName[] = L"OrvalenWnd";
+
+namespace {
+
+const wchar_t kMainTitle[] = L"Orvalen 3.7.0  \u2014  voix fa\u00e7on radio FM & effets fun  \u00b7  par zandrel";
+constexpr DWORD kMainStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+constexpr DWORD kFrameBits = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr int kEndTracking = 8;
+
+Program *ProgramOf(void *uiUser) { return static_cast<Program *>(static_cast<UiState *>(uiUser)->owner); }
+
+// --- window-level hooks of the command table ---------------------------------
+
+const wchar_t kPresetFilter[] = L"Pr\u00e9r\u00e9glage Orvalen (*.ovset)\0*.ovset\0Tous les fichiers\0*.*\0";
+
+bool PickPresetFile(Program *p, bool save, std::string *path) {
+    wchar_t file[260] = L"";
+    if (save) lstrcpynW(file, L"Mon son Orvalen.ovset", 260);
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = p->mainWindow;
+    ofn.lpstrFilter = kPresetFilter;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = 260;
+    ofn.lpstrDefExt = L"ovset";
+    ofn.Flags = save ? (OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST) : (OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
+    if (!(save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn))) return false;
+    *path = WideToUtf8(file);
+    return true;
+}
+
+void InvalidateLayoutRect(Program *p, const UiRect &r, BOOL erase) {
+    RECT rc = {r.left, r.top, r.right, r.bottom};
+    if (p->mainWindow && rc.right > rc.left && rc.bottom > rc.top) InvalidateRect(p->mainWindow, &rc, erase);
+}
+
+void ApplyCurrentSkin(Program *p) {
+    SetSkinButtons(&p->ui, p->app.currentSkin);
+    ApplyComboThemes(&p->ui, SkinAt(p->app.currentSkin).isLight != 0);
+    if (p->mainWindow) RedrawWindow(p->mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+}
+
+void FillWindowHooks(Program *p) {
+    ShellHooks &h = p->shell.hooks;
+    FillShellControlHooks(&p->ui, &h);  // user = &p->ui; ui.owner = p
+    h.showEqBandInfo = [](void *u) { InvalidateLayoutRect(ProgramOf(u), ProgramOf(u)->ui.layout.eqGraphRect, FALSE); };
+    h.invalidateEqGraph = [](void *u) { InvalidateLayoutRect(ProgramOf(u), ProgramOf(u)->ui.layout.eqGraphRect, FALSE); };
+    h.toggleFullScreen = [](void *u) { ToggleFullScreen(ProgramOf(u)); };
+    h.showMainWindow = [](void *u) { ShowMainWindow(ProgramOf(u)->mainWindow); };
+    h.closeMainWindow = [](void *u) { SendMessageW(ProgramOf(u)->mainWindow, WM_CLOSE, 0, 0); };
+    h.openWebSite = [](void *u) { OpenWebSite(ProgramOf(u)); };
+    h.openFolder = [](void *u, const std::string &folder) {
+        ShellExecuteW(ProgramOf(u)->mainWindow, L"open", Utf8ToWide(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    };
+    h.pickSaveFile = [](void *u, std::string *path) { return PickPresetFile(ProgramOf(u), true, path); };
+    h.pickOpenFile = [](void *u, std::string *path) { return PickPresetFile(ProgramOf(u), false, path); };
+    h.applySkin = [](void *u) { ApplyCurrentSkin(ProgramOf(u)); };
+}
+
+// --- creation -----------------------------------------------------------------
+
+void OnCreate(Program *p, HWND w) {
+    p->mainWindow = w;
+    p->ui.mainWindow = w;
+
+    InventoryInput in;
+    FillInventoryInput(&in, &p->app, &p->sounds);
+    in.monitorOn = IniReadInt(p->app.settingsPath, "mon", "on", 0) != 0;
+    CreateControls(&p->ui, w, p->instance, in);
+    for (int slot = 0; slot < kSlotCount; slot++) RefreshSlot(&p->app, slot);
+    EnumerateDevices(p->engine);
+    FillDeviceCombos(&p->ui, p->engine);
+    ChooseDevices(p->engine, &p->app, ReadSavedDeviceNames(p->app.settingsPath));
+
+    if (p->options.startTab >= 0) p->app.currentTab = p->options.startTab;
+    LayoutWindowClient(&p->ui);
+    SetTimer(w, IDT_UI, kUiTickMs, nullptr);
+    p->trayIconAdded = 0;  // the notification area comes with the tray icon
+    p->shell.trayIconAdded = p->trayIconAdded;
+
+    const bool runningAtClose = IniReadInt(p->app.settingsPath, "dev", "running", 0) != 0;
+    if (p->options.selfTestMode || p->options.startMinimized || runningAtClose) StartEngine(p->engine, &p->app);
+    if (p->options.selfTestMode) {
+        SetControlChecked(&p->ui, IDC_MON_ON, true);
+        p->app.monitorVolume = 0;
+        p->engine->monitorVolume.store(0.0f);
+        StartMonitor(p->engine, &p->app);
+        SetTimer(w, IDT_SELFTEST, kSelfTestTickMs, nullptr);
+    }
+}
+
+// --- close sequence -----------------------------------------------------------
+
+void OnClose(Program *p, HWND w) {
+    if (!p->app.selfTestMode) {
+        WINDOWPLACEMENT wp = {};
+        wp.length = sizeof wp;
+        if (!p->fullScreen && GetWindowPlacement(w, &wp)) {
+            const RECT &r = wp.rcNormalPosition;
+            WriteStoredWindow(p->app.settingsPath, r.right - r.left, r.bottom - r.top, IsZoomed(w) != 0);
+        }
+        // Before the engine stops, so that `running` says whether it ran.
+        SaveSettings(&p->app);
+    }
+    StopReplay(p->engine, &p->app);
+    StopEngine(p->engine, &p->app);
+    DestroyWindow(w);
+}
+
+// --- knobs and right-click ----------------------------------------------------
+
+void OnHScroll(Program *p, HWND control, int code) {
+    if (!control) return;
+    const int pos = (int)SendMessageW(control, TBM_GETPOS, 0, 0);
+    if (control == ControlWindow(&p->ui, IDC_MON_VOL)) {
+        MonitorVolumeChanged(&p->shell, pos, code);
+        return;
+    }
+    const int row = ParamRowOfWindow(&p->ui, control);
+    if (row >= 0 && p->ui.paramControl[row] == control) ParamKnobChanged(&p->shell, row, pos, code);
+}
+
+// --- painting until the interface draws its own -----------------------------
+
+void FillBackground(Program *p, HDC dc) {
+    RECT rc;
+    GetClientRect(p->mainWindow, &rc);
+    HBRUSH b = CreateSolidBrush(ColourToBgr(SkinAt(p->app.currentSkin).window));
+    FillRect(dc, &rc, b);
+    DeleteObject(b);
+}
+
+LRESULT ColourStatic(Program *p, HDC dc) {
+    static HBRUSH brush = nullptr;
+    static int brushSkin = -1;
+    const Skin &s = SkinAt(p->app.currentSkin);
+    if (brushSkin != p->app.currentSkin) {
+        if (brush) DeleteObject(brush);
+        brush = CreateSolidBrush(ColourToBgr(s.window));
+        brushSkin = p->app.currentSkin;
+    }
+    SetTextColor(dc, ColourToBgr(s.text));
+    SetBkColor(dc, ColourToBgr(s.window));
+    return (LRESULT)brush;
+}
+
+void DrawOwnerStatic(Program *p, const DRAWITEMSTRUCT *d) {
+    const Skin &s = SkinAt(p->app.currentSkin);
+    HBRUSH b = CreateSolidBrush(ColourToBgr(s.window));
+    FillRect(d->hDC, &d->rcItem, b);
+    DeleteObject(b);
+    wchar_t text[256];
+    GetWindowTextW(d->hwndItem, text, 256);
+    SetBkMode(d->hDC, TRANSPARENT);
+    SetTextColor(d->hDC, ColourToBgr(s.textDim));
+    HGDIOBJ old = SelectObject(d->hDC, (HFONT)SendMessageW(d->hwndItem, WM_GETFONT, 0, 0));
+    RECT r = d->rcItem;
+    DrawTextW(d->hDC, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    SelectObject(d->hDC, old);
+}
+
+LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    Program *p = reinterpret_cast<Program *>(GetWindowLongPtrW(w, GWLP_USERDATA));
+    if (msg == WM_NCCREATE) {
+        p = static_cast<Program *>(reinterpret_cast<CREATESTRUCTW *>(lp)->lpCreateParams);
+        SetWindowLongPtrW(w, GWLP_USERDATA, (LONG_PTR)p);
+    }
+    if (!p) return DefWindowProcW(w, msg, wp, lp);
+
+    switch (msg) {
+    case WM_CREATE: OnCreate(p, w); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_SIZE:
+        if (wp == SIZE_MINIMIZED && p->app.trayMinimize && p->trayIconAdded) {
+            ShowWindow(w, SW_HIDE);  // lives on in the notification area
+            return 0;
+        }
+        if (p->ui.inventory.statusLine >= 0 && ItemWindow(&p->ui, p->ui.inventory.statusLine))
+            LayoutWindow(&p->ui, LOWORD(lp), HIWORD(lp));
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(w, &ps);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_CLOSE: OnClose(p, w); return 0;
+    case WM_ERASEBKGND: FillBackground(p, (HDC)wp); return 1;
+    case WM_SETCURSOR: {
+        HWND over = (HWND)wp;
+        if (over && (over == ControlWindow(&p->ui, IDC_CREDIT_LINK) || over == ControlWindow(&p->ui, IDC_SITE_LINK))) {
+            SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32649) /* IDC_HAND */));
+            return TRUE;
+        }
+        break;
+    }
+    case WM_GETMINMAXINFO: {
+        RECT r = {0, 0, kMinClientWidth, kMinClientHeight};
+        AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        MINMAXINFO *mm = reinterpret_cast<MINMAXINFO *>(lp);
+        mm->ptMinTrackSize.x = r.right - r.left;
+        mm->ptMinTrackSize.y = r.bottom - r.top;
+        return 0;
+    }
+    case WM_DRAWITEM: {
+        const DRAWITEMSTRUCT *d = reinterpret_cast<const DRAWITEMSTRUCT *>(lp);
+        if (d->CtlType == ODT_STATIC) {
+            DrawOwnerStatic(p, d);
+            return TRUE;
+        }
+        break;
+    }
+    case WM_CONTEXTMENU: {
+        const int row = ParamRowOfWindow(&p->ui, (HWND)wp);
+        if (row < 0) break;
+        ResetParamRow(&p->shell, row);
+        return 0;
+    }
+    case WM_COMMAND: RunCommand(&p->shell, LOWORD(wp), HIWORD(wp)); return 0;
+    case WM_TIMER:
+        if (wp == IDT_SELFTEST) return 0;  // the self-test steps come with the self-test
+        EngineTick(p->engine, &p->app);
+        return 0;
+    case WM_HSCROLL: OnHScroll(p, (HWND)lp, LOWORD(wp)); return 0;
+    case WM_CTLCOLORSTATIC: return ColourStatic(p, (HDC)wp);
+    case WM_APP_TRAY: return 0;
+    case WM_APP_SHORTCUT: return 0;
+    }
+    return DefWindowProcW(w, msg, wp, lp);
+}
+
+}  // namespace
+
+bool RegisterMainWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = MainWindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+    wc.hIcon = (HICON)LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                 GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR);
+    wc.hIconSm = (HICON)LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR);
+    wc.lpszClassName = kMainClassName;
+    return RegisterClassExW(&wc) != 0;
+}
+
+HWND CreateMainWindow(Program *p, int x, int y, int width, int height) {
+    return CreateWindowExW(0, kMainClassName, kMainTitle, kMainStyle, x, y, width, height, nullptr, nullptr, p->instance,
+                           p);
+}
+
+void ConnectWindowHooks(Program *p) {
+    p->ui.owner = p;
+    p->ui.app = &p->app;
+    p->ui.sounds = &p->sounds;
+    p->ui.beepHeld = &p->engine->flags.beepHeld;
+    FillAppHooks(&p->ui, &p->app.hooks);
+    FillEngineUi(&p->ui, &p->engine->ui);
+    // The tray tooltip has nowhere to go until the tray icon exists.
+    p->engine->ui.setTrayTip = nullptr;
+    p->shell.app = &p->app;
+    p->shell.engine = p->engine;
+    p->shell.sounds = &p->sounds;
+    FillWindowHooks(p);
+}
+
+void ShowMainWindow(HWND window) {
+    if (!window) return;
+    ShowWindow(window, SW_SHOW);
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+}
+
+void ToggleFullScreen(Program *p) {
+    HWND w = p->mainWindow;
+    if (!w) return;
+    if (!p->fullScreen) {
+        p->savedPlacement.length = sizeof(WINDOWPLACEMENT);
+        const bool placed = GetWindowPlacement(w, &p->savedPlacement) != 0;
+        HMONITOR mon = MonitorFromWindow(w, MONITOR_DEFAULTTOPRIMARY);
+        MONITORINFO mi = {};
+        mi.cbSize = sizeof mi;
+        if (placed && mon && GetMonitorInfoW(mon, &mi)) {
+            SetWindowLongPtrW(w, GWL_STYLE, GetWindowLongPtrW(w, GWL_STYLE) & ~(LONG_PTR)kFrameBits);
+            const RECT &r = mi.rcMonitor;
+            SetWindowPos(w, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                         SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        }
+        p->fullScreen = 1;
+        SetControlText(&p->ui, IDC_FULLSCREEN, kLeaveFullScreenText);
+    } else {
+        SetWindowLongPtrW(w, GWL_STYLE, GetWindowLongPtrW(w, GWL_STYLE) | (LONG_PTR)WS_OVERLAPPEDWINDOW);
+        SetWindowPlacement(w, &p->savedPlacement);
+        SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        p->fullScreen = 0;
+        SetControlText(&p->ui, IDC_FULLSCREEN, kFullScreenText);
+    }
+}
+
+void OpenWebSite(Program *p) {
+    const std::wstring url = L"https://" + Utf8ToWide(kSiteHost);
+    ShellExecuteW(p->mainWindow, L"open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}

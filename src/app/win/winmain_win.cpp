@@ -1,0 +1,180 @@
+// Start-up and message loop of Orvalen.exe.
+#include <windows.h>
+#include <commctrl.h>
+#include <gdiplus.h>
+
+#include <string>
+
+#include "app/fileio.h"
+#include "app/sound_pack_actions.h"
+#include "app/sound_pack_actions.h"
+#include "app/win/program_win.h"
+#include "app/window_place.h"
+#include "ui/controls.h"
+#include "ui/knob_win.h"
+
+namespace {
+
+const wchar_t kMutexName[] = L"Orvalen_SingleInstance";
+
+// A running copy owns the window: bring it forward, even from the
+// notification area, and leave without touching any file.
+bool HandOverToRunningCopy() {
+    HWND other = FindWindowW(kMainClassName, nullptr);
+    if (other) ShowMainWindow(other);
+    return true;
+}
+
+int CALLBACK FaceFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found) {
+    *reinterpret_cast<bool *>(found) = true;
+    return 0;
+}
+
+bool FamilyInstalled(const std::string &face) {
+    LOGFONTW lf = {};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::wstring w = Utf8ToWide(face);
+    lstrcpynW(lf.lfFaceName, w.c_str(), LF_FACESIZE);
+    bool found = false;
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExW(dc, &lf, FaceFound, (LPARAM)&found, 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
+void CreateFonts(HFONT fonts[kFontCount]) {
+    const std::wstring ui = Utf8ToWide(FamilyInstalled(kUiFace) ? kUiFace : kUiFaceFallback);
+    const std::wstring mono = Utf8ToWide(FamilyInstalled(kMonoFace) ? kMonoFace : kMonoFaceFallback);
+    for (int i = 0; i < kFontCount; i++) {
+        const FontSpec &f = kFontSpecs[i];
+        fonts[i] = CreateFontW(-f.height, 0, 0, 0, f.weight, FALSE, f.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
+                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
+                               (f.face == FontFace::Mono ? mono : ui).c_str());
+    }
+}
+
+void LoadLogo(Program *p) {
+    HRSRC res = FindResourceW(p->instance, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+    HGLOBAL data = res ? LoadResource(p->instance, res) : nullptr;
+    const void *bytes = data ? LockResource(data) : nullptr;
+    ParseLogoMask(bytes, bytes ? SizeofResource(p->instance, res) : 0, &p->logo);
+}
+
+// Everything the engine and the soundboard need before the window exists.
+void InitAudioAndSounds(Program *p) {
+    ScanSoundPacks(&p->sounds, &p->app);
+    LoadSoundPack(&p->sounds, &p->app);
+    // The recorder buffers, the device library's context and the monitor
+    // ring; a context that fails only leaves the device lists empty.
+    InitEngine(p->engine);
+    p->engine->sounds = &p->sounds;
+    p->engine->monitorVolume.store(p->app.monitorVolume);
+}
+
+// Runs the loading work while the splash is up. The splash itself is drawn
+// by the interface; until then the work runs on its own.
+void ShowSplash(Program *p, int width, int height) {
+    (void)width;
+    (void)height;
+    InitAudioAndSounds(p);
+}
+
+PlaceRect PrimaryWorkArea() {
+    RECT r = {0, 0, 0, 0};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+    PlaceRect w;
+    w.left = r.left;
+    w.top = r.top;
+    w.right = r.right;
+    w.bottom = r.bottom;
+    return w;
+}
+
+bool IsKeyDown(const MSG &m, WPARAM key) { return m.message == WM_KEYDOWN && m.wParam == key; }
+
+void RunMessageLoop(Program *p) {
+    MSG m;
+    for (;;) {
+        BOOL got = GetMessageW(&m, nullptr, 0, 0);
+        if (got == 0 || got == -1) break;
+        if (IsKeyDown(m, VK_F11) || (IsKeyDown(m, VK_ESCAPE) && p->fullScreen)) {
+            ToggleFullScreen(p);
+            continue;
+        }
+        if (p->mainWindow && IsDialogMessageW(p->mainWindow, &m)) continue;
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, kMutexName);
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        HandOverToRunningCopy();
+        if (mutex) CloseHandle(mutex);
+        return 0;
+    }
+
+    static Program program;  // lives until the process ends
+    Program *p = &program;
+    p->instance = instance;
+    p->engine = new Engine;
+    p->options = ParseCommandLine(WideToUtf8(GetCommandLineW()));
+    p->app.selfTestMode = p->options.selfTestMode != 0;
+
+    INITCOMMONCONTROLSEX icc = {};
+    icc.dwSize = sizeof icc;
+    icc.dwICC = ICC_BAR_CLASSES | ICC_STANDARD_CLASSES;
+    InitCommonControlsEx(&icc);
+
+    InitPathsFromSystem(&p->app);  // also the sounds folder beside the executable
+    LoadSettings(&p->app);
+    AppendLog(&p->app, "--- Orvalen 3.7.0 (zandrel) demarre");
+    ApplySkinOption(p->options, &p->app.currentSkin);
+    InitHandover(&p->handover, p->app.liveParams);
+    p->app.handover = &p->handover;
+
+    CreateFonts(p->ui.fonts);
+
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    ULONG_PTR gdiplusToken = 0;
+    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);  // never shut down
+
+    LoadLogo(p);
+    RegisterKnobClass(instance, &p->app.currentSkin);
+
+    const StoredWindow stored = ReadStoredWindow(p->app.settingsPath);
+    int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+    if (p->options.selfTestMode || p->options.startMinimized) {
+        InitAudioAndSounds(p);
+    } else {
+        ShowSplash(p, stored.width, stored.height);
+        int cx, cy;
+        if (CentreInWorkArea(PrimaryWorkArea(), stored.width, stored.height, &cx, &cy)) {
+            x = cx;
+            y = cy;
+        }
+    }
+
+    ConnectWindowHooks(p);
+    RegisterMainWindowClass(instance);
+    HWND window = CreateMainWindow(p, x, y, stored.width, stored.height);
+    if (window) {
+        int show;
+        if (p->options.startMinimized) show = p->trayIconAdded ? SW_HIDE : SW_SHOWMINNOACTIVE;
+        else show = stored.maximized ? SW_SHOWMAXIMIZED : showCommand;
+        ShowWindow(window, show);
+        RunMessageLoop(p);
+    }
+
+    // The engine was stopped by the close; what remains is the library's
+    // context and the buffers.
+    ShutdownEngine(p->engine);
+    if (mutex) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+    return 0;
+}
