@@ -417,8 +417,13 @@ void PostKey(HWND target, UINT vk) {
     UINT scan = MapVirtualKeyW(vk, 0);
     PostMessageW(target, WM_KEYDOWN, vk, 1 | (scan << 16));
     PostMessageW(target, WM_KEYUP, vk, 1 | (scan << 16) | (1u << 30) | (1u << 31));
+    // A sent message overtakes posted ones: give the loop time to reach the
+    // keys, then wait for what they started.
     HWND top = GetAncestor(target, GA_ROOT);
-    Sync(top ? top : target);
+    for (int i = 0; i < 3; i++) {
+        Sleep(100);
+        Sync(top ? top : target);
+    }
 }
 
 uint32_t Capture::Pixel(int x, int y) const {

@@ -114,7 +114,17 @@ int KnobPos(HWND knob);
 // A right-click (button down and up) on a child window, at its centre.
 void RightClick(HWND child);
 // A key as the message loop sees it: a posted WM_KEYDOWN/WM_KEYUP pair.
+// Returns once the loop has had time to handle it; callers that expect a
+// change still poll for it (WaitFor).
 void PostKey(HWND target, UINT vk);
+// Polls `done` every 20 ms until it holds or timeoutMs has passed.
+template <class F> bool WaitFor(F done, int timeoutMs = 5000) {
+    for (int t = 0; t < timeoutMs; t += 20) {
+        if (done()) return true;
+        Sleep(20);
+    }
+    return done();
+}
 
 // 24-bit pixels of the client area, top row first, BGR.
 struct Capture {

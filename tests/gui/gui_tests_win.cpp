@@ -457,12 +457,14 @@ TEST_F(GuiCommands, F11AndEscapeToggleFullScreen) {
 
     // F11 while a knob has the keyboard focus.
     PostKey(knob, VK_F11);
+    WaitFor([&] { return Text(IDC_FULLSCREEN) == kLeaveFullText; });
     GetWindowRect(w, &r);
     EXPECT_TRUE(EqualRect(&r, &mi.rcMonitor)) << "window " << RectText(r) << ", monitor " << RectText(mi.rcMonitor);
     EXPECT_EQ(GetWindowLongW(w, GWL_STYLE) & WS_CAPTION, 0);
     EXPECT_EQ(Text(IDC_FULLSCREEN), kLeaveFullText);
 
     PostKey(knob, VK_ESCAPE);
+    WaitFor([&] { return Text(IDC_FULLSCREEN) == kFullText; });
     GetWindowRect(w, &r);
     EXPECT_TRUE(EqualRect(&r, &before)) << "window " << RectText(r) << ", before " << RectText(before);
     EXPECT_EQ(GetWindowLongW(w, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
@@ -471,10 +473,11 @@ TEST_F(GuiCommands, F11AndEscapeToggleFullScreen) {
     // F11 again, then the button leaves; closing in full screen keeps the
     // window size out of the settings.
     PostKey(w, VK_F11);
-    EXPECT_EQ(Text(IDC_FULLSCREEN), kLeaveFullText);
+    EXPECT_TRUE(WaitFor([&] { return Text(IDC_FULLSCREEN) == kLeaveFullText; }));
     ClickButton(Ctl(IDC_FULLSCREEN));
     EXPECT_EQ(Text(IDC_FULLSCREEN), kFullText);
     PostKey(w, VK_F11);
+    EXPECT_TRUE(WaitFor([&] { return Text(IDC_FULLSCREEN) == kLeaveFullText; }));
     EXPECT_EQ(Close(), 0u);
     EXPECT_EQ(Setting("win", "w"), "<missing>");
     EXPECT_EQ(Setting("dev", "running"), "0");
