@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 RUNS=${1:-5}
 SECONDS_CPU=${2:-30}
-export WINEPREFIX="$ROOT/build/wineprefix"
+export WINEPREFIX="${ORVALEN_WINEPREFIX:-$ROOT/build/wineprefix}"
 export WINEDEBUG=-all
 WIN=${ORVALEN_WIN_BIN:-$ROOT/build/win}
 NATIVE=${ORVALEN_NATIVE_BIN:-$ROOT/build/bin}
