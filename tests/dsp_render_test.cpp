@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "dsp_test_util.h"
 #include "miniaudio.h"
 #include "soundboard/decode.h"
+#include "soundboard/encode.h"
 #include "soundboard_test_util.h"
 #include "test_util.h"
 
@@ -64,6 +66,51 @@ TEST(DspRender, BypassGivesTheInputBackAndPeaksAreReported) {
     EXPECT_LE(peaks.out_peak, (float)std::pow(10.0, -1 / 20.0));
     EXPECT_EQ(peaks.out_peak, (float)PeakOf(out));
 }
+
+// The command streams a file through one render piece by piece (in place);
+// the pieces must not show in the samples or the peaks.
+TEST(DspRender, PiecesGiveTheSamplesOfOneCall) {
+    std::vector<float> in = TestSpeech(48000 + 31);
+    VoiceParams p = DefaultVoiceParams();
+    p.fx_type = 20;  // a voice with a span path of its own
+    p.rev_amt = 30;
+    RenderPeaks want;
+    std::vector<float> whole(in.size());
+    ASSERT_TRUE(RenderVoice(in.data(), (int64_t)in.size(), p, 480, whole.data(), &want));
+
+    std::vector<float> buf = in;
+    VoiceRender r;
+    ASSERT_TRUE(BeginVoiceRender(&r, p, 480));
+    const int64_t pieces[] = {480 * 17, 480, 480 * 3, 480 * 40};
+    int64_t done = 0;
+    for (int k = 0; done < (int64_t)buf.size(); k++) {
+        int64_t n = std::min<int64_t>(pieces[k % 4], (int64_t)buf.size() - done);
+        RenderFrames(&r, buf.data() + done, n, buf.data() + done);
+        done += n;
+    }
+    RenderPeaks got;
+    EndVoiceRender(&r, &got);
+    EXPECT_EQ(r.ctx, nullptr);
+    EXPECT_EQ(buf, whole);
+    EXPECT_EQ(got.in_peak, want.in_peak);
+    EXPECT_EQ(got.out_peak, want.out_peak);
+}
+
+#ifndef _WIN32
+// A write that fails anywhere (here every one: /dev/full) is reported, also
+// when only the final flush and header update hit it.
+TEST(DspRender, FailedWavWritesAreReported) {
+    if (!std::ifstream("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::vector<float> frames(100, 0.25f);
+    EXPECT_FALSE(WriteFloatWav("/dev/full", frames.data(), (int64_t)frames.size(), 1, 48000));
+    WavWriter w;
+    ASSERT_TRUE(OpenFloatWavWriter("/dev/full", 1, 48000, &w));
+    WriteWavFrames(&w, frames.data(), (int64_t)frames.size());  // may still sit in the buffer
+    EXPECT_FALSE(CloseWavWriter(&w));
+    EXPECT_EQ(w.impl, nullptr);
+    EXPECT_FALSE(CloseWavWriter(&w));
+}
+#endif
 
 TEST(DspRender, RejectsBadBlockSizes) {
     std::vector<float> in(100, 0.1f), out(100, -9.0f);

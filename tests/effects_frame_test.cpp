@@ -3,6 +3,7 @@
 // effect on a speech-like voice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -192,6 +193,35 @@ TEST(EffectsFrame, EffectChangeRebuildsTheBandAndKeepsTheRings) {
 
 // Every effect on a minute of speech-like voice, default voice settings
 // around it: nothing may blow up or turn into NaN.
+// The chain runs the frame over spans; it must give exactly what the frame
+// gives one sample at a time, for every effect, across spans of any length,
+// a setting change between spans (the room first off, then on) and an
+// effect change.
+TEST(EffectsFrame, SpansGiveExactlyTheSamplesOfSingleSteps) {
+    auto voice = SpeechLike(kTestSecond, kTestRate, 3);
+    const int spans[] = {128, 1, 77, 128, 300, 5};
+    auto a = NewFxState(), b = NewFxState();
+    for (int index = 0; index <= kEffectCount; index++) {
+        for (int roomOn = 0; roomOn < 2; roomOn++) {
+            VoiceParams p = EffectParams(index, 70);
+            if (roomOn) {
+                p.echo_amt = 40;
+                p.rev_amt = 50;
+            }
+            size_t pos = roomOn ? voice.size() / 2 : 0;
+            for (int k = 0; pos < voice.size() && k < 200; k++) {
+                int n = (int)std::min<size_t>(spans[k % 6], voice.size() - pos);
+                std::vector<double> span(n);
+                for (int i = 0; i < n; i++) span[i] = voice[pos + i];
+                ProcessFunEffectSpan(b.get(), p, span.data(), n);
+                for (int i = 0; i < n; i++)
+                    ASSERT_EQ(span[i], ProcessFunEffect(a.get(), p, voice[pos + i])) << index << " at " << pos + i;
+                pos += n;
+            }
+        }
+    }
+}
+
 TEST(EffectsFrame, EveryEffectStaysFiniteOnAMinuteOfVoice) {
     auto voice = SpeechLike(60 * kTestSecond, kTestRate, 11);
     auto fx = NewFxState();

@@ -1,13 +1,17 @@
 // orvalen render IN OUT [--settings FILE] [--set KEY=VALUE]... [--bypass]
 // [--block N]: decodes IN to mono float at 48000 Hz as the pads are decoded,
 // runs it through the voice chain in blocks of N frames (default 480, 10 ms)
-// and writes channel 0 as a 32-bit float mono WAV. OUT appears only whole:
-// it is written under a temporary name beside it and renamed at the end.
+// and writes channel 0 as a 32-bit float mono WAV. The file streams through
+// piece by piece (decode, chain, encode), so memory stays the same whatever
+// its length. OUT appears only whole: it is written under a temporary name
+// beside it and renamed at the end.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,10 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
+
+// Frames decoded, processed and written at a time: large enough that the
+// file calls cost nothing, small enough to stay in the processor's cache.
+static const int kRenderPieceFrames = 8192;
 
 static const char kRenderUsage[] =
     "usage: orvalen render IN OUT [--settings FILE] [--set KEY=VALUE]... [--bypass] [--block N]\n";
@@ -92,41 +100,61 @@ int CmdRender(int argc, char **argv) {
     VoiceParams params;
     if (!ResolveVoiceArgs(args, "render", &params)) return 2;
 
-    std::vector<float> in;
-    DecodeResult dr = DecodeSoundFile(inPath, 0, &in);
-    if (dr == DecodeResult::OpenFailed) {
+    SoundDecoder dec;
+    if (!OpenSoundDecoder(inPath, &dec)) {
         std::fprintf(stderr, "orvalen render: cannot open or decode '%s'\n", inPath.c_str());
         return 2;
     }
-    if (dr != DecodeResult::Ok) {
-        std::fprintf(stderr, "orvalen render: out of memory while decoding '%s'\n", inPath.c_str());
-        return 2;
-    }
-
-    std::vector<float> out(in.size());
-    RenderPeaks peaks;
-    auto t0 = std::chrono::steady_clock::now();
-    bool rendered = RenderVoice(in.data(), (int64_t)in.size(), params, block, out.data(), &peaks);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (!rendered) {
+    VoiceRender render;
+    // A whole number of blocks per piece keeps the engine's block boundaries.
+    const int64_t pieceFrames = (int64_t)block * std::max(1, kRenderPieceFrames / block);
+    std::unique_ptr<float[]> piece(new (std::nothrow) float[(size_t)pieceFrames]);
+    if (!piece || !BeginVoiceRender(&render, params, block)) {
+        if (render.ctx) EndVoiceRender(&render, nullptr);
+        CloseSoundDecoder(&dec);
         std::fprintf(stderr, "orvalen render: out of memory\n");
         return 2;
     }
 
     std::string tmpPath = outPath + ".render-tmp";
-    if (!WriteFloatWav(tmpPath, out.data(), (int64_t)out.size(), 1, kRenderRate)) {
-        DeleteFileAt(tmpPath);
-        std::fprintf(stderr, "orvalen render: cannot write '%s'\n", outPath.c_str());
-        return 2;
+    WavWriter wav;
+    bool written = OpenFloatWavWriter(tmpPath, 1, kRenderRate, &wav);
+    int64_t frames = 0;
+    double seconds = 0;
+    for (bool more = written; more;) {
+        // Fill the piece: a decoder may hand over less than asked before its end.
+        int64_t n = 0;
+        while (n < pieceFrames) {
+            int64_t got = ReadSoundFrames(&dec, piece.get() + n, pieceFrames - n);
+            if (got <= 0) {
+                more = false;
+                break;
+            }
+            n += got;
+        }
+        if (n == 0) break;
+        auto t0 = std::chrono::steady_clock::now();
+        RenderFrames(&render, piece.get(), n, piece.get());
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        frames += n;
+        if (!WriteWavFrames(&wav, piece.get(), n)) {
+            written = false;
+            break;
+        }
     }
-    if (!MoveIntoPlace(tmpPath, outPath)) {
+    CloseSoundDecoder(&dec);
+    RenderPeaks peaks;
+    EndVoiceRender(&render, &peaks);
+    if (wav.impl && !CloseWavWriter(&wav)) written = false;
+
+    if (!written || !MoveIntoPlace(tmpPath, outPath)) {
         DeleteFileAt(tmpPath);
         std::fprintf(stderr, "orvalen render: cannot write '%s'\n", outPath.c_str());
         return 2;
     }
 
-    double audioSeconds = (double)in.size() / kRenderRate;
-    std::printf("render: %lld frames, input peak %s, output peak %s, %.0fx real time\n", (long long)in.size(),
+    double audioSeconds = (double)frames / kRenderRate;
+    std::printf("render: %lld frames, input peak %s, output peak %s, %.0fx real time\n", (long long)frames,
                 DbfsText(peaks.in_peak).c_str(), DbfsText(peaks.out_peak).c_str(),
                 audioSeconds / std::max(seconds, 1e-9));
     return 0;

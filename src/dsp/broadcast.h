@@ -57,7 +57,7 @@ inline void EasyRider(ChainState *cs, double *__restrict x, int n, SpanScratch *
     }
     cs->er_env = e;
     std::copy(env, env + n, g);
-    GainToDbSpan(g, n, 1e-7);
+    GainToDbSpanFrom(g, n, 1e-7, cs->er_env_knee);  // at or below the knee the level is not needed
     double slow = cs->er_slow, gr = cs->er_gr;
     for (int i = 0; i < n; i++) {
         double inst = 0;
@@ -104,7 +104,7 @@ inline void BigBottom(ChainState *cs, double *__restrict x, int n, SpanScratch *
     CompressorReductions(&cs->bb_comp, env, g, n);
     cs->bb_gr = cs->bb_comp.gr;
     for (int i = 0; i < n; i++) g[i] = -g[i];
-    DbToGainSpan(g, n);
+    DbToGainSpanExcept(g, n, -0.0, FastDbToGain(-0.0));
     for (int i = 0; i < n; i++) g[i] = lp[i] * g[i] * cs->bb_drive * 1.5;
     TanhSpan(g, n);
     for (int i = 0; i < n; i++) x[i] = x[i] + g[i] / 1.5 * cs->bb_mix;

@@ -37,7 +37,7 @@ inline double GainComputer(const CompBand &b, double env, double env_db) {
 // Reductions gr[i] in dB for the envelopes env[i]; the band keeps the last.
 inline void CompressorReductions(CompBand *b, const double *env, double *gr, int n) {
     std::copy(env, env + n, gr);
-    GainToDbSpan(gr, n, 1e-7);
+    GainToDbSpanFrom(gr, n, 1e-7, b->env_knee);  // below the knee the level is not needed
     for (int i = 0; i < n; i++) gr[i] = GainComputer(*b, env[i], gr[i]);
     if (n > 0) b->gr = gr[n - 1];
 }

@@ -23,7 +23,9 @@ inline void DeEsser(ChainState *cs, double *__restrict x, int n, SpanScratch *w)
     cs->deess_lp = lp;
     cs->deess_env = e;
     std::copy(env, env + n, g);
-    GainToDbSpan(g, n, 1e-7);
+    // At or below the threshold nothing is reduced and the level is not
+    // needed (a level just at it converts anyway: harmless).
+    GainToDbSpanFrom(g, n, 1e-7, cs->deess_env_thr);
     for (int i = 0; i < n; i++) {
         double gr = 0;
         if (env[i] > cs->deess_env_thr) {  // at or below de_thr there is nothing to reduce
@@ -34,6 +36,6 @@ inline void DeEsser(ChainState *cs, double *__restrict x, int n, SpanScratch *w)
         cs->deess_gr = gr;
         g[i] = -gr;
     }
-    DbToGainSpan(g, n);
+    DbToGainSpanExcept(g, n, -0.0, FastDbToGain(-0.0));
     for (int i = 0; i < n; i++) x[i] = lo[i] + (x[i] - lo[i]) * g[i];
 }

@@ -16,7 +16,7 @@ inline void SingleBandCompressor(ChainState *cs, double *__restrict x, int n, Sp
     CompressorEnvelope(&cs->comp_wide, x, env, n);
     CompressorReductions(&cs->comp_wide, env, g, n);
     for (int i = 0; i < n; i++) g[i] = -g[i];
-    DbToGainSpan(g, n);
+    DbToGainSpanExcept(g, n, -0.0, FastDbToGain(-0.0));
     for (int i = 0; i < n; i++) x[i] = x[i] * g[i] * cs->makeup_gain;
     cs->comp_lo.gr = cs->comp_mid.gr = cs->comp_hi.gr = cs->comp_wide.gr;
 }
@@ -43,9 +43,10 @@ inline void ThreeBandCompressor(ChainState *cs, double *__restrict x, int n, Spa
     std::copy(envLo, envLo + n, gLo);
     std::copy(envMid, envMid + n, gMid);
     std::copy(envHi, envHi + n, gHi);
-    GainToDbSpan(gLo, n, 1e-7);
-    GainToDbSpan(gMid, n, 1e-7);
-    GainToDbSpan(gHi, n, 1e-7);
+    // Below its knee a band's reduction is zero, whatever its level.
+    GainToDbSpanFrom(gLo, n, 1e-7, lo.env_knee);
+    GainToDbSpanFrom(gMid, n, 1e-7, mi.env_knee);
+    GainToDbSpanFrom(gHi, n, 1e-7, hi.env_knee);
     const bool dyn = cs->sw.dynamic_eq;
     for (int i = 0; i < n; i++) {
         double grLo = GainComputer(lo, envLo[i], gLo[i]);
@@ -58,9 +59,13 @@ inline void ThreeBandCompressor(ChainState *cs, double *__restrict x, int n, Spa
         mi.gr = grMid;
         hi.gr = grHi;
     }
-    DbToGainSpan(gLo, n);
-    DbToGainSpan(gMid, n);
-    DbToGainSpan(gHi, n);
+    // The gains of a band that is not compressed: the dynamic EQ's full
+    // boost, or unity.
+    const double restLo = dyn ? DynamicEqDb(0.0, cs->deq_lo_db) : -0.0;
+    const double restHi = dyn ? DynamicEqDb(0.0, cs->deq_hi_db) : -0.0;
+    DbToGainSpanExcept(gLo, n, restLo, FastDbToGain(restLo));
+    DbToGainSpanExcept(gMid, n, -0.0, FastDbToGain(-0.0));
+    DbToGainSpanExcept(gHi, n, restHi, FastDbToGain(restHi));
     for (int i = 0; i < n; i++) {
         double l = low[i] * gLo[i] * cs->bass_gain;
         double h = high[i] * gHi[i] * cs->presence_gain;

@@ -470,6 +470,42 @@ inline void GainToDbSpan(double *v, int n, double floor) {
     for (; i < n; i++) v[i] = FastGainToDb(std::max(v[i], floor));
 }
 
+// GainToDbSpan where it is needed: only the values at or above `from` are
+// converted (two at a time, so a pair with one of them is converted
+// whole); below it v keeps its value, which the caller does not read. The
+// converted values are exactly GainToDbSpan's. A compressor's level below
+// its knee is such a value: the reduction there is zero whatever the level.
+inline void GainToDbSpanFrom(double *v, int n, double floor, double from) {
+    int i = 0;
+#ifdef ORVALEN_FASTMATH_SSE2
+    const __m128d f = _mm_set1_pd(floor), db = _mm_set1_pd(kLog2ToDb), lim = _mm_set1_pd(from);
+    for (; i + 2 <= n; i += 2) {
+        __m128d x = _mm_loadu_pd(v + i);
+        if (_mm_movemask_pd(_mm_cmpge_pd(x, lim)) == 0) continue;
+        _mm_storeu_pd(v + i, _mm_mul_pd(fastmath::Log2X2(_mm_max_pd(x, f)), db));
+    }
+#endif
+    for (; i < n; i++)
+        if (v[i] >= from) v[i] = FastGainToDb(std::max(v[i], floor));
+}
+
+// DbToGainSpan where most values are one level, `common` (no reduction, say),
+// whose gain the caller has computed with FastDbToGain: a pair at that
+// level takes it, and the rest are converted. The result is exactly
+// DbToGainSpan's.
+inline void DbToGainSpanExcept(double *v, int n, double common, double commonGain) {
+    int i = 0;
+#ifdef ORVALEN_FASTMATH_SSE2
+    const __m128d k = _mm_set1_pd(kDbToLog2), c = _mm_set1_pd(common), cg = _mm_set1_pd(commonGain);
+    for (; i + 2 <= n; i += 2) {
+        __m128d x = _mm_loadu_pd(v + i);
+        if (_mm_movemask_pd(_mm_cmpeq_pd(x, c)) == 3) _mm_storeu_pd(v + i, cg);
+        else _mm_storeu_pd(v + i, fastmath::Exp2X2(_mm_mul_pd(x, k)));
+    }
+#endif
+    for (; i < n; i++) v[i] = v[i] == common ? commonGain : FastDbToGain(v[i]);
+}
+
 // v = 10^(v/20).
 inline void DbToGainSpan(double *v, int n) {
     int i = 0;

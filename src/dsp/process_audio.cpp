@@ -134,17 +134,25 @@ void ProcessAudio(AudioContext *ctx, float *output, const float *input, uint32_t
 
         if (!bypass) VoiceChain(cs, sw, voice, n, &ctx->scratch);
 
+        // Mute and beep fades, then the fun effect over the span; the beep's
+        // gain of each sample is kept for the mix.
         double mute = ctx->mute_gain, beep = ctx->beep_gain, phase = ctx->beep_phase;
+        double *beepAt = ctx->span_beep;
         for (int i = 0; i < n; i++) {
             mute += (muteTarget - mute) * smooth;
             beep += (beepTarget - beep) * smooth;
-            double v = (1.0 - beep) * (mute * voice[i]);
-            if (!bypass) v = ProcessFunEffect(&ctx->fx, p, v);
+            beepAt[i] = beep;
+            voice[i] = (1.0 - beep) * (mute * voice[i]);
+        }
+        if (!bypass) ProcessFunEffectSpan(&ctx->fx, p, voice, n);
 
-            if (beep > 1e-4) {
+        for (int i = 0; i < n; i++) {
+            double v = voice[i];
+            const double b = beepAt[i];
+            if (b > 1e-4) {
                 phase += beepStep;
                 if (phase >= 1.0) phase -= 1.0;
-                v += std::sin(2.0 * kPi * phase) * 0.35 * beep;
+                v += std::sin(2.0 * kPi * phase) * 0.35 * b;
             }
 
             double padSum = 0;

@@ -87,6 +87,7 @@ struct AudioContext {
     // The current span: the voice between blocks, the blocks' working
     // arrays, the raw input.
     double span_voice[kSpanFrames];
+    double span_beep[kSpanFrames];  // the beep's fade, sample by sample
     SpanScratch scratch;
     float span_raw[kSpanFrames];
 };

@@ -1,37 +1,58 @@
 #include "dsp/render.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
-#include <vector>
 
 #include "dsp/denormals.h"
 #include "dsp/process_audio.h"
 
-bool RenderVoice(const float *in, int64_t frames, const VoiceParams &params, int blockFrames, float *out,
-                 RenderPeaks *peaks) {
-    if (blockFrames < 1 || blockFrames > kRenderMaxBlock || frames < 0) return false;
-    std::unique_ptr<AudioContext> ctx(new (std::nothrow) AudioContext());
-    std::unique_ptr<EngineMeters> meters(new (std::nothrow) EngineMeters());
-    if (!ctx || !meters) return false;
-    const int outChannels = 2;
-    std::vector<float> block((size_t)blockFrames * outChannels);
+bool BeginVoiceRender(VoiceRender *r, const VoiceParams &params, int blockFrames) {
+    *r = VoiceRender{};
+    if (blockFrames < 1 || blockFrames > kRenderMaxBlock) return false;
+    AudioContext *ctx = new (std::nothrow) AudioContext();
+    EngineMeters *meters = new (std::nothrow) EngineMeters();
+    if (!ctx || !meters) {
+        delete ctx;
+        delete meters;
+        return false;
+    }
+    ctx->meters = meters;
+    PrepareChainRun(ctx, kRenderRate, params);
+    r->ctx = ctx;
+    r->meters = meters;
+    r->blockFrames = blockFrames;
+    return true;
+}
 
-    ctx->meters = meters.get();
-    PrepareChainRun(ctx.get(), kRenderRate, params);
-
+void RenderFrames(VoiceRender *r, const float *in, int64_t frames, float *out) {
+    if (!r->ctx) return;
+    // One output channel: the device's channels all carry the same sample,
+    // and channel 0 is what the render keeps.
     uint32_t savedMode = EnableFlushToZero();
     for (int64_t done = 0; done < frames;) {
-        uint32_t n = (uint32_t)std::min<int64_t>(blockFrames, frames - done);
-        ProcessAudio(ctx.get(), block.data(), in + done, n, 1, outChannels);
-        for (uint32_t j = 0; j < n; j++) out[done + j] = block[(size_t)j * outChannels];
+        uint32_t n = (uint32_t)std::min<int64_t>(r->blockFrames, frames - done);
+        ProcessAudio(r->ctx, out + done, in + done, n, 1, 1);
         done += n;
     }
     RestoreFloatMode(savedMode);
+}
 
-    if (peaks) {
-        peaks->in_peak = meters->in_peak_max.load();
-        peaks->out_peak = meters->out_peak_max.load();
+void EndVoiceRender(VoiceRender *r, RenderPeaks *peaks) {
+    if (peaks && r->meters) {
+        peaks->in_peak = r->meters->in_peak_max.load();
+        peaks->out_peak = r->meters->out_peak_max.load();
     }
+    delete r->ctx;
+    delete r->meters;
+    *r = VoiceRender{};
+}
+
+bool RenderVoice(const float *in, int64_t frames, const VoiceParams &params, int blockFrames, float *out,
+                 RenderPeaks *peaks) {
+    if (frames < 0) return false;
+    VoiceRender r;
+    if (!BeginVoiceRender(&r, params, blockFrames)) return false;
+    RenderFrames(&r, in, frames, out);
+    EndVoiceRender(&r, peaks);
     return true;
 }

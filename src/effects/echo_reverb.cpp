@@ -74,8 +74,26 @@ static double RunReverb(RoomReverb *r, double in, double size) {
     return b - y;
 }
 
+// The ring positions a reverb that has never been fed has reached.
+static void CatchUpIdleReverb(RoomReverb *r) {
+    for (int i = 0; i < kCombCount; i++)
+        r->comb[i].index = (int)((r->comb[i].index + r->idleSteps % r->comb[i].len) % r->comb[i].len);
+    for (int i = 0; i < kAllPassCount; i++)
+        r->allPass[i].index = (int)((r->allPass[i].index + r->idleSteps % r->allPass[i].len) % r->allPass[i].len);
+    r->idleSteps = 0;
+}
+
 double ProcessReverb(FxState *fx, double x, double amount, double size) {
-    if (amount > 0.001) return x + RunReverb(&fx->reverb, 0.35 * x, size) * amount * 1.4;
-    RunReverb(&fx->reverb, 0.0, size);
+    RoomReverb *r = &fx->reverb;
+    if (amount > 0.001) {
+        if (!r->stirred) {
+            CatchUpIdleReverb(r);
+            r->stirred = true;
+        }
+        return x + RunReverb(r, 0.35 * x, size) * amount * 1.4;
+    }
+    // Silence into silent rings leaves them silent: only the positions move.
+    if (r->stirred) RunReverb(r, 0.0, size);
+    else r->idleSteps++;
     return x;
 }

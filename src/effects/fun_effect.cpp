@@ -3,6 +3,7 @@
 // (echo, then reverb) that every voice goes through.
 #include "effects/fun_effect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -106,6 +107,59 @@ void ResetFxState(FxState *fx, double rate) {
     fx->pitch.target = 1.0;  // what an unvoiced detector asks for
     InitReverbLengths(fx);
     DesignBand(fx, 20, 18000);
+}
+
+// The shared envelope follower, fed with every sample whatever the effect.
+static inline void FollowEnvelope(FxState *fx, double x) {
+    double ax = std::fabs(x);
+    if (fx->fxEnv < ax) fx->fxEnv = 0.995 * fx->fxEnv + 0.005 * ax;
+    else fx->fxEnv = 0.9997 * fx->fxEnv;
+}
+
+void ProcessFunEffectSpan(FxState *fx, const VoiceParams &p, double *x, int n) {
+    if (n <= 0) return;
+    RoomValues user;
+    user.size = p.rev_size / 100.0;
+    user.echoAmount = p.echo_amt / 100.0;
+    user.revAmount = p.rev_amt / 100.0;
+    user.echoMs = p.echo_ms;
+    const double mix = p.fx_mix / 100.0;
+    const int index = EffectIndex(p.fx_type);
+    if (index != fx->currentEffect) PrepareEffect(fx, index);
+    const EffectFn effect = index >= 1 && index < kEffectCount ? kEffectFns[index] : nullptr;
+
+    if (!effect) {
+        for (int i = 0; i < n; i++) {
+            FollowEnvelope(fx, x[i]);
+            double v = ProcessEcho(fx, x[i], user.echoAmount, user.echoMs);
+            x[i] = ProcessReverb(fx, v, user.revAmount, user.size);
+        }
+        return;
+    }
+    if (index == kVocoderIndex) {
+        double wet[128];
+        for (int base = 0; base < n; base += 128) {
+            const int m = std::min(128, n - base);
+            double *y = x + base;
+            FxVocoderSpan(fx, y, wet, m);
+            for (int i = 0; i < m; i++) {
+                FollowEnvelope(fx, y[i]);
+                double v = y[i] + mix * (wet[i] - y[i]);
+                v = ProcessEcho(fx, v, user.echoAmount, user.echoMs);
+                y[i] = ProcessReverb(fx, v, user.revAmount, user.size);
+            }
+        }
+        return;
+    }
+    for (int i = 0; i < n; i++) {
+        double v = x[i];
+        FollowEnvelope(fx, v);
+        RoomValues room = user;
+        double wet = effect(fx, v, &room);
+        v = v + mix * (wet - v);
+        v = ProcessEcho(fx, v, room.echoAmount, room.echoMs);
+        x[i] = ProcessReverb(fx, v, room.revAmount, room.size);
+    }
 }
 
 double ProcessFunEffect(FxState *fx, const VoiceParams &p, double x) {

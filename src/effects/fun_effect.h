@@ -14,3 +14,7 @@ extern const char *const kEffectNames[kEffectCount];
 void ResetFxState(FxState *fx, double rate);
 // One sample through the selected effect, its blend, the echo and the reverb.
 double ProcessFunEffect(FxState *fx, const VoiceParams &p, double x);
+// The same for n samples in place, with a setting that holds for all of
+// them: exactly the samples and states of n calls of ProcessFunEffect, the
+// setting's derived values taken once.
+void ProcessFunEffectSpan(FxState *fx, const VoiceParams &p, double *x, int n);

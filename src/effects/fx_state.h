@@ -68,6 +68,12 @@ struct AllPassFilter {
 struct RoomReverb {
     CombFilter comb[kCombCount];
     AllPassFilter allPass[kAllPassCount];
+    // False while every ring and memory is still exactly zero, as the reset
+    // leaves them: silence through such a reverb changes nothing but the
+    // ring positions, which then move on by idleSteps all at once when the
+    // reverb is first fed.
+    bool stirred;
+    int64_t idleSteps;
 };
 
 // Autocorrelation pitch detector of "Auto-tune" on the voice decimated by 4.

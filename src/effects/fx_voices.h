@@ -49,6 +49,11 @@ double FxCathedral(FxState *fx, double x, RoomValues *room);       // 33
 // sixteen band-pass pairs at 150 Hz..6000 Hz, zero memories and envelopes,
 // gains 1.0..2.8. The carrier phase is kept.
 void BuildVocoderBank(FxState *fx);
+// FxVocoder over a span: wet[i] is what FxVocoder(fx, x[i]) would return,
+// with the same states after it. The vocoder neither reads the shared
+// envelope nor sets the room, so its wet samples can be made ahead of the
+// frame's other steps.
+void FxVocoderSpan(FxState *fx, const double *x, double *wet, int n);
 
 // Pitch analysis of "Auto-tune" over the last 512 decimated samples; sets
 // pitch.f0 and voiced.

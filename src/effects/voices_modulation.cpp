@@ -10,6 +10,10 @@
 
 #include "effects/fx_voices.h"
 
+#ifdef ORVALEN_FASTMATH_SSE2
+#include <emmintrin.h>
+#endif
+
 // "🤖 Robot": ring modulation at 55 Hz into a 9 ms comb with feedback 0.55,
 // the metallic ring of the voice.
 double FxRobot(FxState *fx, double x, RoomValues *room) {
@@ -144,3 +148,96 @@ double FxVocoder(FxState *fx, double x, RoomValues *room) {
     }
     return 3.6 * sum;
 }
+
+#ifdef ORVALEN_FASTMATH_SSE2
+namespace {
+
+// One field of two adjacent sections as the two lanes of a register.
+struct SectionPairs {
+    __m128d b0[kVocoderBands / 2], b1[kVocoderBands / 2], b2[kVocoderBands / 2];
+    __m128d a1[kVocoderBands / 2], a2[kVocoderBands / 2];
+    __m128d z1[kVocoderBands / 2], z2[kVocoderBands / 2];
+};
+
+void LoadPairs(const Biquad *s, SectionPairs *p) {
+    for (int j = 0; j < kVocoderBands / 2; j++) {
+        const Biquad &l = s[2 * j], &h = s[2 * j + 1];
+        p->b0[j] = _mm_set_pd(h.b0, l.b0);
+        p->b1[j] = _mm_set_pd(h.b1, l.b1);
+        p->b2[j] = _mm_set_pd(h.b2, l.b2);
+        p->a1[j] = _mm_set_pd(h.a1, l.a1);
+        p->a2[j] = _mm_set_pd(h.a2, l.a2);
+        p->z1[j] = _mm_set_pd(h.z1, l.z1);
+        p->z2[j] = _mm_set_pd(h.z2, l.z2);
+    }
+}
+
+void StorePairMemories(const SectionPairs &p, Biquad *s) {
+    for (int j = 0; j < kVocoderBands / 2; j++) {
+        _mm_storel_pd(&s[2 * j].z1, p.z1[j]);
+        _mm_storeh_pd(&s[2 * j + 1].z1, p.z1[j]);
+        _mm_storel_pd(&s[2 * j].z2, p.z2[j]);
+        _mm_storeh_pd(&s[2 * j + 1].z2, p.z2[j]);
+    }
+}
+
+// BiquadStep on two sections at once, the same operations in the same order.
+inline __m128d StepPair(SectionPairs *p, int j, __m128d x) {
+    __m128d y = _mm_add_pd(_mm_mul_pd(p->b0[j], x), p->z1[j]);
+    p->z1[j] = _mm_add_pd(_mm_sub_pd(_mm_mul_pd(p->b1[j], x), _mm_mul_pd(p->a1[j], y)), p->z2[j]);
+    p->z2[j] = _mm_sub_pd(_mm_mul_pd(p->b2[j], x), _mm_mul_pd(p->a2[j], y));
+    return y;
+}
+
+}  // namespace
+
+// Two bands per register. The per-band terms are added up one after the
+// other in band order, as FxVocoder does, so the sum rounds the same way.
+void FxVocoderSpan(FxState *fx, const double *x, double *wet, int n) {
+    VocoderBank *v = &fx->vocoder;
+    constexpr int P = kVocoderBands / 2;
+    SectionPairs an, syn;
+    LoadPairs(v->analysis, &an);
+    LoadPairs(v->synthesis, &syn);
+    __m128d env[P], gain[P];
+    for (int j = 0; j < P; j++) {
+        env[j] = _mm_loadu_pd(&v->env[2 * j]);
+        gain[j] = _mm_loadu_pd(&v->gain[2 * j]);
+    }
+    const __m128d signMask = _mm_set1_pd(-0.0);
+    const __m128d upKeep = _mm_set1_pd(0.99), upTake = _mm_set1_pd(0.01);
+    const __m128d downKeep = _mm_set1_pd(0.9985), downTake = _mm_set1_pd(0.0015);
+    const double step = 110.0 / fx->rate;
+    double phase = v->carrierPhase;
+    alignas(16) double terms[kVocoderBands];
+    for (int i = 0; i < n; i++) {
+        double p = phase + step;
+        if (p >= 1.0) p -= 1.0;
+        phase = p;
+        double c = (2.0 * p - 1.0) + 0.08 * Noise(fx);
+        const __m128d xv = _mm_set1_pd(x[i]), cv = _mm_set1_pd(c);
+        for (int j = 0; j < P; j++) {
+            __m128d a = _mm_andnot_pd(signMask, StepPair(&an, j, xv));
+            __m128d y = StepPair(&syn, j, cv);
+            __m128d e = env[j];
+            __m128d up = _mm_add_pd(_mm_mul_pd(upKeep, e), _mm_mul_pd(upTake, a));
+            __m128d down = _mm_add_pd(_mm_mul_pd(downKeep, e), _mm_mul_pd(downTake, a));
+            __m128d rising = _mm_cmpgt_pd(a, e);
+            e = _mm_or_pd(_mm_and_pd(rising, up), _mm_andnot_pd(rising, down));
+            env[j] = e;
+            _mm_store_pd(&terms[2 * j], _mm_mul_pd(_mm_mul_pd(y, e), gain[j]));
+        }
+        double sum = 0.0;
+        for (int k = 0; k < kVocoderBands; k++) sum += terms[k];
+        wet[i] = 3.6 * sum;
+    }
+    v->carrierPhase = phase;
+    StorePairMemories(an, v->analysis);
+    StorePairMemories(syn, v->synthesis);
+    for (int j = 0; j < P; j++) _mm_storeu_pd(&v->env[2 * j], env[j]);
+}
+#else
+void FxVocoderSpan(FxState *fx, const double *x, double *wet, int n) {
+    for (int i = 0; i < n; i++) wet[i] = FxVocoder(fx, x[i], nullptr);
+}
+#endif
