@@ -217,6 +217,9 @@ LRESULT CALLBACK KnobProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_PRINTCLIENT:
+        Paint(hwnd, (HDC)wp, *k);
+        return 0;
     case WM_MOUSEMOVE:
         Apply(hwnd, *k, KnobMouseMove(k, IsBar(hwnd), GET_X_LPARAM(lp), GET_Y_LPARAM(lp), ClientWidth(hwnd),
                                       (wp & MK_SHIFT) != 0));
