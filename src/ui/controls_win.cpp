@@ -63,11 +63,12 @@ const wchar_t *ClassOf(ControlKind k) {
 
 // The beep sounds exactly while the button is held: press raises the flag,
 // release, focus loss and capture loss lower it; the button still sees
-// every message.
+// every message. A quick second press arrives as a double-click and holds
+// the button just the same.
 LRESULT CALLBACK BeepFilter(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
     auto *flag = (std::atomic<int32_t> *)ref;
     if (flag) {
-        if (msg == WM_LBUTTONDOWN)
+        if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)
             flag->exchange(1);
         else if (msg == WM_LBUTTONUP || msg == WM_KILLFOCUS || msg == WM_CAPTURECHANGED)
             flag->exchange(0);
