@@ -66,7 +66,7 @@ const wchar_t *ClassOf(ControlKind k) {
 // every message. A quick second press arrives as a double-click and holds
 // the button just the same.
 LRESULT CALLBACK BeepFilter(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-    auto *flag = (std::atomic<int32_t> *)ref;
+    std::atomic<int32_t> *flag = ((const UiState *)ref)->beepHeld;
     if (flag) {
         if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)
             flag->exchange(1);
@@ -138,7 +138,7 @@ bool CreateControls(UiState *ui, HWND parent, HINSTANCE instance, const Inventor
             if (c.zeroPos >= 0) SendMessageW(w, kKnobMsgSetZeroPos, 0, c.zeroPos);
             SendMessageW(w, kKnobMsgSetPos, TRUE, c.position);
         }
-        if (c.flags & kCtlBeepFilter) SetWindowSubclass(w, BeepFilter, 1, (DWORD_PTR)ui->beepHeld);
+        if (c.flags & kCtlBeepFilter) SetWindowSubclass(w, BeepFilter, 1, (DWORD_PTR)ui);
 
         if (c.row >= 0 && c.row < kParamCount) {
             if (c.role == ParamRole::Control) ui->paramControl[c.row] = w;

@@ -26,7 +26,8 @@ struct UiState {
     // What the layout and the refreshes read (the window's owner sets them).
     AppState *app = nullptr;
     const SoundBoard *sounds = nullptr;
-    // The engine's beep flag, held while the beep button is pressed.
+    // The engine's beep flag, held while the beep button is pressed (read at
+    // every press and release; null: the button beeps nothing).
     std::atomic<int32_t> *beepHeld = nullptr;
 
     Inventory inventory;
