@@ -63,6 +63,15 @@ static const EffectFn kEffectFns[kEffectCount] = {
     FxReverse,      FxUfo,         FxDrunk,     FxPhaser,    FxStationAnnounce, FxCathedral,
 };
 
+// Span forms, where a voice has one.
+static const EffectSpanFn kEffectSpanFns[kEffectCount] = {
+    nullptr,       nullptr,       FxDemonSpan, nullptr,       FxGiantSpan,   FxDarknessSpan, nullptr,
+    nullptr,       nullptr,       nullptr,     nullptr,       nullptr,       nullptr,        nullptr,
+    nullptr,       nullptr,       FxGhostSpan, nullptr,       nullptr,       nullptr,        FxVocoderSpan,
+    nullptr,       FxDuckSpan,    FxMonsterSpan, nullptr,     nullptr,       nullptr,        nullptr,
+    nullptr,       FxUfoSpan,     FxDrunkSpan, nullptr,       nullptr,       nullptr,
+};
+
 // The effects that shape the voice with the band filter, and their band.
 // Every other effect gets the neutral 20 Hz..18 kHz band (and leaves it
 // unused); "Vocodeur" has a filter bank of its own.
@@ -136,17 +145,18 @@ void ProcessFunEffectSpan(FxState *fx, const VoiceParams &p, double *x, int n) {
         }
         return;
     }
-    if (index == kVocoderIndex) {
-        double wet[128];
-        for (int base = 0; base < n; base += 128) {
-            const int m = std::min(128, n - base);
+    if (const EffectSpanFn spanEffect = kEffectSpanFns[index]) {
+        double wet[kFxSpan];
+        for (int base = 0; base < n; base += kFxSpan) {
+            const int m = std::min(kFxSpan, n - base);
             double *y = x + base;
-            FxVocoderSpan(fx, y, wet, m);
+            RoomValues room = user;
+            spanEffect(fx, y, wet, m, &room);
             for (int i = 0; i < m; i++) {
                 FollowEnvelope(fx, y[i]);
                 double v = y[i] + mix * (wet[i] - y[i]);
-                v = ProcessEcho(fx, v, user.echoAmount, user.echoMs);
-                y[i] = ProcessReverb(fx, v, user.revAmount, user.size);
+                v = ProcessEcho(fx, v, room.echoAmount, room.echoMs);
+                y[i] = ProcessReverb(fx, v, room.revAmount, room.size);
             }
         }
         return;

@@ -152,3 +152,71 @@ inline double Noise(FxState *fx) {
     fx->fxNoise = fx->fxNoise * 1664525u + 1013904223u;
     return (double)(fx->fxNoise >> 8) * (1.0 / 8388608.0) - 1.0;
 }
+
+// --- span forms ----------------------------------------------------------------------
+// The same steps over a span of at most kFxSpan samples, for the voices whose
+// wet samples depend only on their input and their own state: each step's
+// recurrence runs alone (in registers) and the sines, tanh and ring reads
+// of consecutive samples no longer wait for each other. Every value is the
+// one the single-sample steps give.
+
+constexpr int kFxSpan = 128;
+
+// Osc over a span: out[i] is the i-th of n successive Osc calls.
+inline void OscSpan(const FxState *fx, double *phase, double f, double *out, int n) {
+    double p = *phase;
+    const double step = f * fx->radPerHz;
+    for (int i = 0; i < n; i++) {
+        p = p + step;
+        if (p > kFxTwoPi) p -= kFxTwoPi;
+        out[i] = p;
+    }
+    *phase = p;
+    for (int i = 0; i < n; i++) out[i] = FxSin(out[i]);
+}
+
+// Shift over a span with phase steps d[i]. The inputs of the whole span go
+// into the ring first: a tap reads at least two samples back and at most
+// 2052, so it never meets a slot written after its own sample (the span is
+// far shorter than the ring minus the longest delay).
+inline void ShiftSpan(PitchShifter *P, const double *v, const double *d, double *out, int n) {
+    const uint32_t w0 = P->w;
+    for (int i = 0; i < n; i++) P->ring[(w0 + (uint32_t)i) & kFxRingMask] = (float)v[i];
+    double phases[kFxSpan];
+    double phase = P->phase;
+    for (int i = 0; i < n; i++) {
+        phase = phase + d[i];
+        if (phase >= 1) phase -= 1;
+        if (phase < 0) phase += 1;
+        phases[i] = phase;
+    }
+    P->phase = phase;
+    for (int i = 0; i < n; i++) {
+        const double ph = phases[i];
+        double q = ph + 0.5;
+        if (q >= 1) q -= 1;
+        double a = RingRead(P->ring, kFxRingMask, w0 + (uint32_t)i, 2048.0 * ph + 2.0);
+        double b = RingRead(P->ring, kFxRingMask, w0 + (uint32_t)i, 2048.0 * q + 2.0);
+        double sa = FxSin(kFxPi * ph);
+        double wa = sa * sa;
+        out[i] = wa * a + (1.0 - wa) * b;
+    }
+    P->w = w0 + (uint32_t)n;
+}
+
+// Shift over a span with one phase step.
+inline void ShiftSpan(PitchShifter *P, const double *v, double d, double *out, int n) {
+    double steps[kFxSpan] = {};
+    for (int i = 0; i < n; i++) steps[i] = d;
+    ShiftSpan(P, v, steps, out, n);
+}
+
+// Band in place over a span, its four sections on local copies.
+inline void BandSpan(FxState *fx, double *v, int n) {
+    Biquad s0 = fx->bandFilter[0], s1 = fx->bandFilter[1], s2 = fx->bandFilter[2], s3 = fx->bandFilter[3];
+    for (int i = 0; i < n; i++) v[i] = BiquadStep(&s3, BiquadStep(&s2, BiquadStep(&s1, BiquadStep(&s0, v[i]))));
+    fx->bandFilter[0] = s0;
+    fx->bandFilter[1] = s1;
+    fx->bandFilter[2] = s2;
+    fx->bandFilter[3] = s3;
+}

@@ -45,15 +45,26 @@ double FxPhaser(FxState *fx, double x, RoomValues *room);          // 31
 double FxStationAnnounce(FxState *fx, double x, RoomValues *room); // 32 "Annonce gare"
 double FxCathedral(FxState *fx, double x, RoomValues *room);       // 33
 
+// Span forms of some of the voices above (the slowest ones one sample at a
+// time): wet[i] is what the single-sample routine returns for x[i], with the
+// same states after the span, for n <= kFxSpan; the room they set is the
+// same for every sample and is set once. None reads the shared envelope.
+typedef void (*EffectSpanFn)(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
+void FxDemonSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
+void FxGiantSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
+void FxDarknessSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
+void FxGhostSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
+void FxDuckSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
+void FxMonsterSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
+void FxUfoSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
+void FxDrunkSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
+
 // Prepares the vocoder bank when "Vocodeur" becomes the selected effect:
 // sixteen band-pass pairs at 150 Hz..6000 Hz, zero memories and envelopes,
 // gains 1.0..2.8. The carrier phase is kept.
 void BuildVocoderBank(FxState *fx);
-// FxVocoder over a span: wet[i] is what FxVocoder(fx, x[i]) would return,
-// with the same states after it. The vocoder neither reads the shared
-// envelope nor sets the room, so its wet samples can be made ahead of the
-// frame's other steps.
-void FxVocoderSpan(FxState *fx, const double *x, double *wet, int n);
+// FxVocoder's span form (see above).
+void FxVocoderSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
 
 // Pitch analysis of "Auto-tune" over the last 512 decimated samples; sets
 // pitch.f0 and voiced.

@@ -193,7 +193,7 @@ inline __m128d StepPair(SectionPairs *p, int j, __m128d x) {
 
 // Two bands per register. The per-band terms are added up one after the
 // other in band order, as FxVocoder does, so the sum rounds the same way.
-void FxVocoderSpan(FxState *fx, const double *x, double *wet, int n) {
+void FxVocoderSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
     VocoderBank *v = &fx->vocoder;
     constexpr int P = kVocoderBands / 2;
     SectionPairs an, syn;
@@ -237,7 +237,7 @@ void FxVocoderSpan(FxState *fx, const double *x, double *wet, int n) {
     for (int j = 0; j < P; j++) _mm_storeu_pd(&v->env[2 * j], env[j]);
 }
 #else
-void FxVocoderSpan(FxState *fx, const double *x, double *wet, int n) {
+void FxVocoderSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
     for (int i = 0; i < n; i++) wet[i] = FxVocoder(fx, x[i], nullptr);
 }
 #endif

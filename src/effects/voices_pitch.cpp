@@ -99,3 +99,82 @@ double FxDrunk(FxState *fx, double x, RoomValues *room) {
     double tap = FxDelayRead(fx, D);
     return Band(fx, 0.85 * s + 0.7 * tap);
 }
+
+// --- span forms: the same steps, each over the whole span ---------------------------
+
+void FxDemonSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
+    ShiftSpan(&fx->P1, x, ShiftStep(0.68), wet, n);
+    for (int i = 0; i < n; i++) wet[i] = 2.5 * wet[i];
+    TanhSpan(wet, n);
+    for (int i = 0; i < n; i++) wet[i] = 0.6 * wet[i];
+}
+
+void FxGiantSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
+    ShiftSpan(&fx->P1, x, ShiftStep(0.58), wet, n);
+    BandSpan(fx, wet, n);
+    for (int i = 0; i < n; i++) wet[i] = 1.2 * wet[i];
+    SetRoom(room, 0.9, 0.25);
+}
+
+void FxDarknessSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
+    ShiftSpan(&fx->P1, x, ShiftStep(0.82), wet, n);
+    for (int i = 0; i < n; i++) wet[i] = 3.0 * wet[i];
+    TanhSpan(wet, n);
+    for (int i = 0; i < n; i++) wet[i] = 0.55 * wet[i];
+    BandSpan(fx, wet, n);
+    SetRoom(room, 0.5, 0.2);
+}
+
+void FxGhostSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
+    ShiftSpan(&fx->P1, x, ShiftStep(1.12), wet, n);
+    for (int i = 0; i < n; i++) wet[i] = 0.6 * wet[i] + 0.45 * x[i];
+    BandSpan(fx, wet, n);
+    SetRoom(room, 0.92, 0.7);
+}
+
+void FxDuckSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
+    ShiftSpan(&fx->P1, x, ShiftStep(1.9), wet, n);
+    BandSpan(fx, wet, n);
+    for (int i = 0; i < n; i++) wet[i] = 2.8 * wet[i];
+    TanhSpan(wet, n);
+    for (int i = 0; i < n; i++) wet[i] = 0.95 * wet[i];
+}
+
+void FxMonsterSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
+    double m[kFxSpan];
+    ShiftSpan(&fx->P1, x, 1.0 / 4096.0, wet, n);
+    OscSpan(fx, &fx->lfo1, 33.0, m, n);
+    for (int i = 0; i < n; i++) wet[i] = 3.5 * (0.65 + 0.35 * m[i]) * wet[i];
+    TanhSpan(wet, n);
+    for (int i = 0; i < n; i++) wet[i] = 0.6 * wet[i];
+    BandSpan(fx, wet, n);
+    SetRoom(room, 0.6, 0.15);
+}
+
+void FxUfoSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
+    double y[kFxSpan] = {}, c[kFxSpan];
+    OscSpan(fx, &fx->lfo1, 1.5, y, n);
+    for (int i = 0; i < n; i++) y[i] = -0.35 * y[i] / 2048.0;
+    ShiftSpan(&fx->P1, x, y, wet, n);
+    OscSpan(fx, &fx->lfo2, 620.0, c, n);
+    for (int i = 0; i < n; i++) wet[i] = 0.85 * wet[i] + 0.25 * c[i] * wet[i];
+}
+
+void FxDrunkSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
+    double a[kFxSpan] = {}, b[kFxSpan], s[kFxSpan];
+    OscSpan(fx, &fx->lfo1, 0.4, a, n);
+    OscSpan(fx, &fx->lfo2, 0.13, b, n);
+    for (int i = 0; i < n; i++) a[i] = -(0.07 * a[i] + 0.035 * b[i]) / 2048.0;
+    ShiftSpan(&fx->P1, x, a, s, n);
+    // Write-first, and the tap is at least 18 ms back: the whole span can
+    // go into the line before the first read.
+    const uint32_t w0 = fx->FxDelay.w;
+    for (int i = 0; i < n; i++) FxDelayWrite(fx, s[i]);
+    OscSpan(fx, &fx->lfo3, 0.7, b, n);
+    for (int i = 0; i < n; i++) {
+        double D = (0.03 + 0.012 * b[i]) * fx->rate;
+        double tap = RingRead(fx->FxDelay.ring, kFxRingMask, w0 + (uint32_t)i + 1u, D);
+        wet[i] = 0.85 * s[i] + 0.7 * tap;
+    }
+    BandSpan(fx, wet, n);
+}
