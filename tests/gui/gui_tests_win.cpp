@@ -1,7 +1,7 @@
 // The real Orvalen.exe, started as its own process in a private folder and
 // driven from outside through its windows. Each suite is one CTest entry;
 // the engine suite runs on a private PulseAudio server (orvalen_pulse_run),
-// the others with no reachable sound server at all.
+// the others with PULSE_SERVER pointing nowhere (no sound server at all).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -21,8 +21,10 @@ namespace {
 
 const int kWindowTimeoutMs = 30000;
 const int kExitTimeoutMs = 20000;
-// Nothing listens there: the program sees no sound server.
-const wchar_t kNoServer[] = L"unix:/nonexistent/orvalen-no-sound-server";
+// Where CTest points the suites that must find no sound server. Wine hands
+// a new process the Unix environment of the one that starts it, so the
+// sound server the program reaches is chosen outside this program.
+const wchar_t kNoServerPrefix[] = L"unix:/nonexistent/";
 
 const char kStartText[] = "\xE2\x96\xB6   D\xC3\x89MARRER";     // "▶   DÉMARRER"
 const char kStopText[] = "\xE2\x96\xA0   ARR\xC3\x8ATER";       // "■   ARRÊTER"
@@ -133,7 +135,6 @@ protected:
         ASSERT_TRUE(FileExists(exe)) << "the program is not built: " << Narrow(exe);
         std::string why;
         ASSERT_TRUE(MakeSandbox(&box, exe, &why)) << why;
-        env = {{L"PULSE_SERVER", kNoServer}};
     }
     void TearDown() override {
         if (app.running) {
@@ -679,6 +680,10 @@ TEST_F(GuiBadInput, MissingOrEmptySoundFolderStillGivesPads) {
 }
 
 TEST_F(GuiBadInput, NoSoundServerStartStopsWithAMessage) {
+    wchar_t server[1024] = L"";
+    GetEnvironmentVariableW(L"PULSE_SERVER", server, 1024);
+    if (wcsncmp(server, kNoServerPrefix, wcslen(kNoServerPrefix)) != 0)
+        GTEST_SKIP() << "a sound server may answer: set PULSE_SERVER=unix:/nonexistent/x (CTest does)";
     ASSERT_NE(Start(), nullptr);
     std::string log = ReadFileBytes(box.logPath);
     // No output list at all: the missing virtual cable is reported.
@@ -707,7 +712,6 @@ protected:
         wchar_t server[1024];
         if (!GetEnvironmentVariableW(L"PULSE_SERVER", server, 1024))
             GTEST_SKIP() << "no private sound server: run this suite through orvalen_pulse_run";
-        env.clear();  // the server of the environment
     }
     bool WaitText(int id, const char *text, int ms) {
         for (int t = 0; t < ms; t += 50) {

@@ -307,7 +307,11 @@ int Bench(int argc, wchar_t **argv) {
     CloseProgram(&app, 30000, nullptr);
     KillProgram(&app);
 
-    // 3. CPU with the engine running and the window shown.
+    // 3. CPU with the window shown, first with the engine stopped, then
+    // running. The driver marks each span; GetProcessTimes of another
+    // process reads 0 under Wine, so bench/gui_bench.sh samples the
+    // process's /proc entry at the marks (the figure printed here is kept
+    // for Windows itself).
     if (cpuSeconds > 0) {
         GuiApp run;
         if (!LaunchProgram(&run, box, L"", {}, &why)) return 1;
@@ -316,22 +320,26 @@ int Bench(int argc, wchar_t **argv) {
             KillProgram(&run);
             return 1;
         }
-        bool on = StartEngine(w, 15000);
-        Out("engine: %s (%s)\n", on ? "running" : "not running", StatusText(w).c_str());
         SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        Sleep(2000);
-        FILETIME c0, e0, k0, u0, k1, u1;
-        GetProcessTimes(run.pi.hProcess, &c0, &e0, &k0, &u0);
-        double t0 = Now();
-        Out("cpu_window_start: %ls\n", box.root.c_str());
-        Sleep(cpuSeconds * 1000);
-        GetProcessTimes(run.pi.hProcess, &c0, &e0, &k1, &u1);
-        double t1 = Now();
-        Out("cpu_window_end: %ls\n", box.root.c_str());
-        auto ticks = [](const FILETIME &f) { return ((ULONGLONG)f.dwHighDateTime << 32) | f.dwLowDateTime; };
-        double cpu = (double)(ticks(k1) - ticks(k0) + ticks(u1) - ticks(u0)) / 1e7;
-        Out("cpu_seconds: %.2f over %.1f s\n", cpu, t1 - t0);
-        Out("cpu_percent_of_one_core: %.1f\n", 100.0 * cpu / (t1 - t0));
+        for (int phase = 0; phase < 2; phase++) {
+            const char *name = phase ? "running" : "stopped";
+            if (phase) {
+                bool on = StartEngine(w, 15000);
+                Out("engine: %s (%s)\n", on ? "running" : "not running", StatusText(w).c_str());
+            }
+            Sleep(2000);
+            FILETIME c0, e0, k0, u0, k1, u1;
+            GetProcessTimes(run.pi.hProcess, &c0, &e0, &k0, &u0);
+            double t0 = Now();
+            Out("cpu_%s_start: %ls\n", name, box.root.c_str());
+            Sleep(cpuSeconds * 1000);
+            GetProcessTimes(run.pi.hProcess, &c0, &e0, &k1, &u1);
+            double t1 = Now();
+            Out("cpu_%s_end: %ls\n", name, box.root.c_str());
+            auto ticks = [](const FILETIME &f) { return ((ULONGLONG)f.dwHighDateTime << 32) | f.dwLowDateTime; };
+            double cpu = (double)(ticks(k1) - ticks(k0) + ticks(u1) - ticks(u0)) / 1e7;
+            if (cpu > 0) Out("cpu_%s_percent_of_one_core: %.1f\n", name, 100.0 * cpu / (t1 - t0));
+        }
         Out("engine_after: %s\n", WindowTextOf(ChildById(w, IDC_START)) == kStopText ? "running" : "not running");
         CloseProgram(&run, 30000, nullptr);
         KillProgram(&run);
