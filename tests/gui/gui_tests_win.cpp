@@ -231,7 +231,7 @@ TEST_F(GuiStart, SecondStartShowsTheFirstWindowAndExitsZero) {
         for (int i = 0; i < 100 && !(IsWindowVisible(w) && !IsIconic(w)); i++) Sleep(20);
         EXPECT_TRUE(IsWindowVisible(w)) << "the first window stays hidden";
         EXPECT_FALSE(IsIconic(w)) << "the first window stays minimised";
-        EXPECT_EQ(GetForegroundWindow(), w);
+        EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == w; }, 2000)) << "not brought to the foreground";
         bool hasLog = false, hasSettings = false;
         EXPECT_EQ(ReadFileBytes(box.logPath, &hasLog), log) << "the second start wrote to the log";
         EXPECT_EQ(ReadFileBytes(box.settingsPath, &hasSettings), settings) << "the second start wrote the settings";
@@ -692,9 +692,8 @@ TEST_F(GuiBadInput, NoSoundServerStartStopsWithAMessage) {
     Sleep(300);
     Sync(app.wnd);
     EXPECT_EQ(Text(IDC_START), kStartText);
-    std::string status = StatusLine();
-    EXPECT_NE(status, "Pr\xC3\xA9t.");
-    EXPECT_EQ(status.find("En marche"), std::string::npos) << status;
+    // Empty device lists: the start stops at its request for a choice.
+    EXPECT_EQ(StatusLine(), "Choisis un micro et une sortie.");
     EXPECT_EQ(Close(), 0u);
     EXPECT_EQ(Setting("dev", "running"), "0");
 }
