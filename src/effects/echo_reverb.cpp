@@ -97,3 +97,18 @@ double ProcessReverb(FxState *fx, double x, double amount, double size) {
     else r->idleSteps++;
     return x;
 }
+
+void ProcessReverbSpan(FxState *fx, double *x, int n, double amount, double size) {
+    RoomReverb *r = &fx->reverb;
+    if (amount > 0.001) {
+        if (!r->stirred) {
+            CatchUpIdleReverb(r);
+            r->stirred = true;
+        }
+        for (int i = 0; i < n; i++) x[i] = x[i] + RunReverb(r, 0.35 * x[i], size) * amount * 1.4;
+    } else if (r->stirred) {
+        for (int i = 0; i < n; i++) RunReverb(r, 0.0, size);
+    } else {
+        r->idleSteps += n;
+    }
+}

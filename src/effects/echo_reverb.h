@@ -12,3 +12,5 @@ double ProcessEcho(FxState *fx, double x, double amount, double echoMs);
 // One sample through the reverb. With amount 0 the reverb still runs on
 // silence, so its tail keeps decaying unheard.
 double ProcessReverb(FxState *fx, double x, double amount, double size);
+// ProcessReverb over n samples with one amount and size: exactly n calls.
+void ProcessReverbSpan(FxState *fx, double *x, int n, double amount, double size);

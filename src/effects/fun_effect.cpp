@@ -65,11 +65,11 @@ static const EffectFn kEffectFns[kEffectCount] = {
 
 // Span forms, where a voice has one.
 static const EffectSpanFn kEffectSpanFns[kEffectCount] = {
-    nullptr,       nullptr,       FxDemonSpan, nullptr,       FxGiantSpan,   FxDarknessSpan, nullptr,
+    nullptr,       nullptr,       FxDemonSpan, FxChipmunkSpan, FxGiantSpan,  FxDarknessSpan, nullptr,
     nullptr,       nullptr,       nullptr,     nullptr,       nullptr,       nullptr,        nullptr,
     nullptr,       nullptr,       FxGhostSpan, nullptr,       nullptr,       nullptr,        FxVocoderSpan,
-    nullptr,       FxDuckSpan,    FxMonsterSpan, nullptr,     nullptr,       nullptr,        nullptr,
-    nullptr,       FxUfoSpan,     FxDrunkSpan, nullptr,       nullptr,       nullptr,
+    FxChoraleSpan, FxDuckSpan,    FxMonsterSpan, nullptr,     nullptr,       nullptr,        nullptr,
+    nullptr,       FxUfoSpan,     FxDrunkSpan, nullptr,       FxStationAnnounceSpan, nullptr,
 };
 
 // The effects that shape the voice with the band filter, and their band.
@@ -140,9 +140,9 @@ void ProcessFunEffectSpan(FxState *fx, const VoiceParams &p, double *x, int n) {
     if (!effect) {
         for (int i = 0; i < n; i++) {
             FollowEnvelope(fx, x[i]);
-            double v = ProcessEcho(fx, x[i], user.echoAmount, user.echoMs);
-            x[i] = ProcessReverb(fx, v, user.revAmount, user.size);
+            x[i] = ProcessEcho(fx, x[i], user.echoAmount, user.echoMs);
         }
+        ProcessReverbSpan(fx, x, n, user.revAmount, user.size);
         return;
     }
     if (const EffectSpanFn spanEffect = kEffectSpanFns[index]) {
@@ -155,9 +155,10 @@ void ProcessFunEffectSpan(FxState *fx, const VoiceParams &p, double *x, int n) {
             for (int i = 0; i < m; i++) {
                 FollowEnvelope(fx, y[i]);
                 double v = y[i] + mix * (wet[i] - y[i]);
-                v = ProcessEcho(fx, v, room.echoAmount, room.echoMs);
-                y[i] = ProcessReverb(fx, v, room.revAmount, room.size);
+                y[i] = ProcessEcho(fx, v, room.echoAmount, room.echoMs);
             }
+            // The reverb's state is its own: it can take the span after the echo.
+            ProcessReverbSpan(fx, y, m, room.revAmount, room.size);
         }
         return;
     }

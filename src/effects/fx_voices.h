@@ -51,13 +51,16 @@ double FxCathedral(FxState *fx, double x, RoomValues *room);       // 33
 // same for every sample and is set once. None reads the shared envelope.
 typedef void (*EffectSpanFn)(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
 void FxDemonSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
+void FxChipmunkSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
 void FxGiantSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
+void FxChoraleSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
 void FxDarknessSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
 void FxGhostSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
 void FxDuckSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
 void FxMonsterSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
 void FxUfoSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
 void FxDrunkSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
+void FxStationAnnounceSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room);
 
 // Prepares the vocoder bank when "Vocodeur" becomes the selected effect:
 // sixteen band-pass pairs at 150 Hz..6000 Hz, zero memories and envelopes,

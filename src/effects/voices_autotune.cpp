@@ -114,3 +114,11 @@ double FxChorale(FxState *fx, double x, RoomValues *room) {
     double s3 = Shift(&fx->P3, x, ShiftStep(0.7492));
     return 0.6 * x + 0.42 * s1 + 0.38 * s2 + 0.3 * s3;
 }
+
+void FxChoraleSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
+    double s1[kFxSpan], s2[kFxSpan], s3[kFxSpan];
+    ShiftSpan(&fx->P1, x, ShiftStep(1.2599), s1, n);
+    ShiftSpan(&fx->P2, x, ShiftStep(1.4983), s2, n);
+    ShiftSpan(&fx->P3, x, ShiftStep(0.7492), s3, n);
+    for (int i = 0; i < n; i++) wet[i] = 0.6 * x[i] + 0.42 * s1[i] + 0.38 * s2[i] + 0.3 * s3[i];
+}

@@ -125,3 +125,12 @@ double FxStationAnnounce(FxState *fx, double x, RoomValues *room) {
     SetRoom(room, 0.78, 0.55, 0.2, 180.0);
     return wet;
 }
+
+void FxStationAnnounceSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
+    for (int i = 0; i < n; i++) wet[i] = x[i];
+    BandSpan(fx, wet, n);
+    for (int i = 0; i < n; i++) wet[i] = 1.6 * wet[i];
+    TanhSpan(wet, n);
+    for (int i = 0; i < n; i++) wet[i] = 0.7 * wet[i];
+    SetRoom(room, 0.78, 0.55, 0.2, 180.0);
+}

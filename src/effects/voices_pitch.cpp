@@ -109,6 +109,10 @@ void FxDemonSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *r
     for (int i = 0; i < n; i++) wet[i] = 0.6 * wet[i];
 }
 
+void FxChipmunkSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
+    ShiftSpan(&fx->P1, x, ShiftStep(1.65), wet, n);
+}
+
 void FxGiantSpan(FxState *fx, const double *x, double *wet, int n, RoomValues *room) {
     ShiftSpan(&fx->P1, x, ShiftStep(0.58), wet, n);
     BandSpan(fx, wet, n);
