@@ -660,6 +660,18 @@ TEST_F(GuiBadInput, GarbageSettingsWithAbsurdSizesKeepEverythingElse) {
     EXPECT_EQ(Close(), 0u);
 }
 
+// The smallest stored size counts the frame; the window still opens with
+// the client area the layout is made for.
+TEST_F(GuiBadInput, SmallestStoredSizeStillGivesTheFullClientArea) {
+    ASSERT_TRUE(WriteFileBytes(box.settingsPath, "[win]\r\nw=1240\r\nh=780\r\n"));
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    SIZE c = ClientSize(w);
+    EXPECT_GE(c.cx, 1240);
+    EXPECT_GE(c.cy, 780);
+    EXPECT_EQ(Close(), 0u);
+}
+
 TEST_F(GuiBadInput, MissingOrEmptySoundFolderStillGivesPads) {
     for (bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "empty Sons" : "no Sons");

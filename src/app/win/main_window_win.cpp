@@ -182,6 +182,16 @@ void DrawOwnerStatic(Program *p, const DRAWITEMSTRUCT *d) {
 }
 
 LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    // The first message of all, before the window knows its program: the
+    // creation clamps the stored size with it, so it needs no state.
+    if (msg == WM_GETMINMAXINFO) {
+        RECT r = {0, 0, kMinClientWidth, kMinClientHeight};
+        AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
+        MINMAXINFO *mm = reinterpret_cast<MINMAXINFO *>(lp);
+        mm->ptMinTrackSize.x = r.right - r.left;
+        mm->ptMinTrackSize.y = r.bottom - r.top;
+        return 0;
+    }
     Program *p = reinterpret_cast<Program *>(GetWindowLongPtrW(w, GWLP_USERDATA));
     if (msg == WM_NCCREATE) {
         p = static_cast<Program *>(reinterpret_cast<CREATESTRUCTW *>(lp)->lpCreateParams);
@@ -215,14 +225,6 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             return TRUE;
         }
         break;
-    }
-    case WM_GETMINMAXINFO: {
-        RECT r = {0, 0, kMinClientWidth, kMinClientHeight};
-        AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-        MINMAXINFO *mm = reinterpret_cast<MINMAXINFO *>(lp);
-        mm->ptMinTrackSize.x = r.right - r.left;
-        mm->ptMinTrackSize.y = r.bottom - r.top;
-        return 0;
     }
     case WM_DRAWITEM: {
         const DRAWITEMSTRUCT *d = reinterpret_cast<const DRAWITEMSTRUCT *>(lp);
