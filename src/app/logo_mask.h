@@ -14,3 +14,4 @@ struct LogoMask {
 // Takes the mask from a resource's bytes. False (mask left absent) when the
 // data is shorter than its header or than width × height + 8 bytes.
 bool ParseLogoMask(const void *data, size_t size, LogoMask *mask);
+inline bool LogoMaskUsable(const LogoMask &m) { return m.coverage != nullptr && m.width > 0 && m.height > 0; }

@@ -15,31 +15,8 @@ int SplashHoldOpacity(int64_t m) {
     return (int)(255 - 255 * (m - kSplashFadeOutStartMs) / kSplashFadeOutMs);
 }
 
-UiRect SplashRect(int mainWidth, int mainHeight, const UiRect &workArea) {
-    const int w = std::min(mainWidth, workArea.width());
-    const int h = std::min(mainHeight, workArea.height());
-    const int x = workArea.left + (workArea.width() - w) / 2;
-    const int y = workArea.top + (workArea.height() - h) / 2;
-    return RectXYWH(x, y, w, h);
-}
-
-static uint32_t ReadLe32(const uint8_t *p) {
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
-LogoMask ParseLogoMask(const uint8_t *data, size_t size) {
-    LogoMask m;
-    if (!data || size < 8) return m;
-    m.width = ReadLe32(data);
-    m.height = ReadLe32(data + 4);
-    // 64-bit product: two large 32-bit sizes must not wrap into a small one.
-    const uint64_t need = (uint64_t)m.width * m.height + 8;
-    if ((uint64_t)size >= need) m.coverage = data + 8;
-    return m;
-}
-
 int LogoScaledHeight(const LogoMask &mask, int width) {
-    if (!mask.usable() || width <= 0) return 0;
+    if (!LogoMaskUsable(mask) || width <= 0) return 0;
     return (int)((uint64_t)mask.height * (uint64_t)width / mask.width);
 }
 
@@ -49,7 +26,7 @@ uint32_t LogoInk(uint32_t colour, uint32_t background, int opacity) {
 
 std::vector<uint32_t> BuildLogoPixels(const LogoMask &mask, uint32_t ink, uint32_t background) {
     std::vector<uint32_t> px;
-    if (!mask.usable()) return px;
+    if (!LogoMaskUsable(mask)) return px;
     const size_t n = (size_t)mask.width * mask.height;
     px.resize(n);
     for (size_t i = 0; i < n; ++i) px[i] = MixColour(background, ink, mask.coverage[i]);
@@ -59,7 +36,7 @@ std::vector<uint32_t> BuildLogoPixels(const LogoMask &mask, uint32_t ink, uint32
 SplashLayout ComputeSplashLayout(int w, int h, const LogoMask &mask) {
     SplashLayout s;
     s.logoWidth = w / 2;
-    s.logoHeight = mask.usable() ? (int)((uint64_t)(w / 2) * mask.height / mask.width) : 0;
+    s.logoHeight = LogoMaskUsable(mask) ? (int)((uint64_t)(w / 2) * mask.height / mask.width) : 0;
     const int top = (h - s.logoHeight) / 2;
     s.logoX = (w - s.logoWidth) / 2;
     s.logoY = top - 18;

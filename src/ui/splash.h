@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/logo_mask.h"
 #include "ui/layout.h"
 
 constexpr int kSplashFadeInMs = 350;
@@ -23,20 +24,6 @@ int SplashHoldOpacity(int64_t m);
 // Whether the hold-and-fade loop still runs at m (it never runs when the
 // loading work took until 1500 ms or longer).
 inline bool SplashHoldRunning(int64_t m) { return m < kSplashEndMs; }
-
-// The splash's rectangle: the main window's size cut to the work area,
-// centred in it (integer halves).
-UiRect SplashRect(int mainWidth, int mainHeight, const UiRect &workArea);
-
-// A parsed logo mask: W × H coverage bytes, rows top to bottom.
-struct LogoMask {
-    uint32_t width = 0, height = 0;
-    const uint8_t *coverage = nullptr;  // null: no logo is drawn anywhere
-    bool usable() const { return coverage != nullptr && width > 0 && height > 0; }
-};
-// Reads the resource: two little-endian 32-bit sizes, then the coverage. A
-// resource shorter than 8 bytes, or than W × H + 8, gives an unusable mask.
-LogoMask ParseLogoMask(const uint8_t *data, size_t size);
 
 // Height of the logo drawn at `width` pixels: H × width / W (0 without mask).
 int LogoScaledHeight(const LogoMask &mask, int width);
