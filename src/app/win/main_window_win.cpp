@@ -10,6 +10,7 @@
 
 #include "app/fileio.h"
 #include "app/ini.h"
+#include "app/self_test.h"
 #include "app/voice_actions.h"
 #include "app/win/program_win.h"
 #include "app/window_place.h"
@@ -107,7 +108,7 @@ void OnCreate(Program *p, HWND w) {
         p->app.monitorVolume = 0;
         p->engine->monitorVolume.store(0.0f);
         StartMonitor(p->engine, &p->app);
-        SetTimer(w, IDT_SELFTEST, kSelfTestTickMs, nullptr);
+        SetTimer(w, IDT_SELFTEST, kSelfTestStepMs, nullptr);
     }
 }
 

@@ -20,7 +20,6 @@ constexpr UINT WM_APP_SHORTCUT = WM_APP + 2;
 constexpr UINT_PTR IDT_UI = 1;
 constexpr UINT_PTR IDT_SELFTEST = 2;
 constexpr UINT kUiTickMs = 33;
-constexpr UINT kSelfTestTickMs = 400;
 
 extern const wchar_t kMainClassName[];  // L"OrvalenWnd"
 
