@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <gdiplus.h>
 
+#include "ui/draw_win.h"
 #include "ui/knob.h"
 #include "ui/skins.h"
 
@@ -23,63 +24,28 @@ namespace gp = Gdiplus::DllExports;
 using Gdiplus::ARGB;
 using Gdiplus::GpBrush;
 using Gdiplus::GpGraphics;
-using Gdiplus::GpPath;
 using Gdiplus::GpPen;
-using Gdiplus::GpSolidFill;
 using Gdiplus::REAL;
 
 constexpr uint32_t kNearWhite = 0xF3F4F7;
 
-void FillCircle(GpGraphics *g, ARGB colour, REAL cx, REAL cy, REAL diameter) {
-    GpSolidFill *b = nullptr;
-    if (gp::GdipCreateSolidFill(colour, &b) != Gdiplus::Ok) return;
-    gp::GdipFillEllipse(g, (GpBrush *)b, cx - diameter / 2, cy - diameter / 2, diameter, diameter);
-    gp::GdipDeleteBrush((GpBrush *)b);
-}
-
-GpPen *MakePen(ARGB colour, REAL width, bool roundCaps) {
-    GpPen *p = nullptr;
-    if (gp::GdipCreatePen1(colour, width, Gdiplus::UnitPixel, &p) != Gdiplus::Ok) return nullptr;
-    if (roundCaps) gp::GdipSetPenLineCap197819(p, Gdiplus::LineCapRound, Gdiplus::LineCapRound, Gdiplus::DashCapRound);
-    return p;
-}
-
-void DrawCircleArc(GpGraphics *g, ARGB colour, REAL width, REAL cx, REAL cy, REAL d, REAL start, REAL sweep) {
-    GpPen *p = MakePen(colour, width, true);
+void DrawCircleArc(GpGraphics *g, uint32_t colour, int alpha, REAL width, REAL cx, REAL cy, REAL d, REAL start,
+                   REAL sweep) {
+    GpPen *p = MakePen(colour, alpha, width, true);
     if (!p) return;
     gp::GdipDrawArc(g, p, cx - d / 2, cy - d / 2, d, d, start, sweep);
     gp::GdipDeletePen(p);
 }
 
-// Four quarter-circle arcs; the corner diameter never exceeds the width or
-// the height, so a thin strip stays a capsule.
-void FillRoundRect(GpGraphics *g, ARGB colour, REAL x, REAL y, REAL w, REAL h, REAL radius) {
-    if (w <= 0 || h <= 0) return;
-    REAL d = std::min(radius * 2, std::min(w, h));
-    GpPath *path = nullptr;
-    if (gp::GdipCreatePath(Gdiplus::FillModeAlternate, &path) != Gdiplus::Ok) return;
-    gp::GdipAddPathArc(path, x, y, d, d, 180, 90);
-    gp::GdipAddPathArc(path, x + w - d, y, d, d, 270, 90);
-    gp::GdipAddPathArc(path, x + w - d, y + h - d, d, d, 0, 90);
-    gp::GdipAddPathArc(path, x, y + h - d, d, d, 90, 90);
-    gp::GdipClosePathFigure(path);
-    GpSolidFill *b = nullptr;
-    if (gp::GdipCreateSolidFill(colour, &b) == Gdiplus::Ok) {
-        gp::GdipFillPath(g, (GpBrush *)b, path);
-        gp::GdipDeleteBrush((GpBrush *)b);
-    }
-    gp::GdipDeletePath(path);
-}
-
 void PaintDial(GpGraphics *g, const KnobState &k, const Skin &s, int w, int h) {
     KnobDial d = KnobDialGeometry(k, w, h);
     if (d.d <= 0) return;
-    DrawCircleArc(g, ColourArgb(s.track, 255), 3.5f, d.cx, d.cy, d.d, 135, 270);
+    DrawCircleArc(g, s.track, 255, 3.5f, d.cx, d.cy, d.d, 135, 270);
 
     if (d.hasArc) {
         uint32_t c = (k.hover || k.dragging) ? s.accentHi : s.accent;
-        DrawCircleArc(g, ColourArgb(c, 60), 7, d.cx, d.cy, d.d, d.arcFrom, d.arcSweep);
-        DrawCircleArc(g, ColourArgb(c, 255), 3.5f, d.cx, d.cy, d.d, d.arcFrom, d.arcSweep);
+        DrawCircleArc(g, c, 60, 7, d.cx, d.cy, d.d, d.arcFrom, d.arcSweep);
+        DrawCircleArc(g, c, 255, 3.5f, d.cx, d.cy, d.d, d.arcFrom, d.arcSweep);
     }
 
     if (d.rb > 0) {
@@ -95,17 +61,14 @@ void PaintDial(GpGraphics *g, const KnobState &k, const Skin &s, int w, int h) {
             gp::GdipDeleteBrush((GpBrush *)grad);
         }
 
-        ARGB rim = (k.hover || k.focused) ? ColourArgb(s.accent, 130)
-                   : s.isLight            ? ColourArgb(s.faceBorder, 160)
-                                          : ColourArgb(0x000000, 160);
-        if (GpPen *p = MakePen(rim, 1, false)) {
+        const uint32_t rim = (k.hover || k.focused) ? s.accent : s.isLight ? s.faceBorder : 0x000000;
+        if (GpPen *p = MakePen(rim, (k.hover || k.focused) ? 130 : 160, 1, false)) {
             gp::GdipDrawEllipse(g, p, d.cx - d.rb, d.cy - d.rb, 2 * d.rb, 2 * d.rb);
             gp::GdipDeletePen(p);
         }
     }
 
-    ARGB pointer = ColourArgb(s.isLight ? s.text : kNearWhite, 255);
-    if (GpPen *p = MakePen(pointer, 2.2f, true)) {
+    if (GpPen *p = MakePen(s.isLight ? s.text : kNearWhite, 255, 2.2f, true)) {
         gp::GdipDrawLine(g, p, d.px0, d.py0, d.px1, d.py1);
         gp::GdipDeletePen(p);
     }
@@ -113,11 +76,11 @@ void PaintDial(GpGraphics *g, const KnobState &k, const Skin &s, int w, int h) {
 
 void PaintBar(GpGraphics *g, const KnobState &k, const Skin &s, int w, int h) {
     KnobBar b = KnobBarGeometry(k, w, h);
-    FillRoundRect(g, ColourArgb(s.track, 255), b.trackX, b.trackY, b.trackW, b.trackH, 2);
-    if (b.fillW > 0) FillRoundRect(g, ColourArgb(s.accent, 255), b.trackX, b.trackY, b.fillW, b.trackH, 2);
-    if (k.hover || k.dragging || k.focused) FillCircle(g, ColourArgb(s.accent, 45), b.thumbX, b.cy, 20);
-    FillCircle(g, ColourArgb(s.isLight ? 0xFFFFFF : kNearWhite, 255), b.thumbX, b.cy, 13);
-    FillCircle(g, ColourArgb(s.accent, 255), b.thumbX, b.cy, 6);
+    FillRoundRect(g, s.track, 255, b.trackX, b.trackY, b.trackW, b.trackH, 2);
+    if (b.fillW > 0) FillRoundRect(g, s.accent, 255, b.trackX, b.trackY, b.fillW, b.trackH, 2);
+    if (k.hover || k.dragging || k.focused) FillDisc(g, s.accent, 45, b.thumbX, b.cy, 20);
+    FillDisc(g, s.isLight ? 0xFFFFFF : kNearWhite, 255, b.thumbX, b.cy, 13);
+    FillDisc(g, s.accent, 255, b.thumbX, b.cy, 6);
 }
 
 // Draws into a bitmap of the client size and copies it in one block, so a
@@ -129,31 +92,17 @@ void Paint(HWND hwnd, HDC target, const KnobState &k) {
     if (w <= 0 || h <= 0) return;
     const Skin &s = CurrentSkin(g_skinIndex ? *g_skinIndex : 0);
 
-    HDC mem = CreateCompatibleDC(target);
-    HBITMAP bmp = mem ? CreateCompatibleBitmap(target, w, h) : nullptr;
-    if (!bmp) {
-        if (mem) DeleteDC(mem);
-        return;
-    }
-    HGDIOBJ old = SelectObject(mem, bmp);
-    HBRUSH panel = CreateSolidBrush(ColourToBgr(s.panel));
-    FillRect(mem, &rc, panel);
-    DeleteObject(panel);
-
-    GpGraphics *g = nullptr;
-    if (gp::GdipCreateFromHDC(mem, &g) == Gdiplus::Ok) {
-        gp::GdipSetSmoothingMode(g, Gdiplus::SmoothingModeAntiAlias);
-        gp::GdipSetPixelOffsetMode(g, Gdiplus::PixelOffsetModeHalf);
+    Offscreen o;
+    if (!BeginOffscreen(&o, target, w, h)) return;
+    FillSolid(o.dc, rc, s.panel);
+    if (GpGraphics *g = BeginGraphics(o.dc)) {
         if (GetWindowLongPtrW(hwnd, GWL_STYLE) & kKnobStyleKnobForm)
             PaintDial(g, k, s, w, h);
         else
             PaintBar(g, k, s, w, h);
-        gp::GdipDeleteGraphics(g);
+        EndGraphics(g);
     }
-    BitBlt(target, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
+    EndOffscreen(&o, target, 0, 0);
 }
 
 KnobState *StateOf(HWND hwnd) { return (KnobState *)GetWindowLongPtrW(hwnd, GWLP_USERDATA); }
