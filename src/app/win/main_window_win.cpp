@@ -12,7 +12,11 @@
 #include "app/ini.h"
 #include "app/self_test.h"
 #include "app/voice_actions.h"
+#include "app/win/autostart_win.h"
 #include "app/win/program_win.h"
+#include "app/win/self_test_win.h"
+#include "app/win/shortcuts_win.h"
+#include "app/win/tray_win.h"
 #include "app/window_place.h"
 #include "engine/device_list.h"
 #include "engine/recorder.h"
@@ -78,6 +82,8 @@ void FillWindowHooks(Program *p) {
     h.pickSaveFile = [](void *u, std::string *path) { return PickPresetFile(ProgramOf(u), true, path); };
     h.pickOpenFile = [](void *u, std::string *path) { return PickPresetFile(ProgramOf(u), false, path); };
     h.applySkin = [](void *u) { ApplyCurrentSkin(ProgramOf(u)); };
+    h.setAutostart = [](void *, bool on) { SetAutostart(on); };
+    h.updateKeyboardHook = [](void *u) { UpdateKeyboardHook(ProgramOf(u)); };
 }
 
 // --- creation -----------------------------------------------------------------
@@ -89,6 +95,7 @@ void OnCreate(Program *p, HWND w) {
     InventoryInput in;
     FillInventoryInput(&in, &p->app, &p->sounds);
     in.monitorOn = IniReadInt(p->app.settingsPath, "mon", "on", 0) != 0;
+    in.autostart = AutostartEnabled() ? 1 : 0;
     CreateControls(&p->ui, w, p->instance, in);
     for (int slot = 0; slot < kSlotCount; slot++) RefreshSlot(&p->app, slot);
     EnumerateDevices(p->engine);
@@ -98,18 +105,12 @@ void OnCreate(Program *p, HWND w) {
     if (p->options.startTab >= 0) p->app.currentTab = p->options.startTab;
     LayoutWindowClient(&p->ui);
     SetTimer(w, IDT_UI, kUiTickMs, nullptr);
-    p->trayIconAdded = 0;  // the notification area comes with the tray icon
-    p->shell.trayIconAdded = p->trayIconAdded;
+    AddTrayIcon(p);
+    UpdateKeyboardHook(p);
 
     const bool runningAtClose = IniReadInt(p->app.settingsPath, "dev", "running", 0) != 0;
-    if (p->options.selfTestMode || p->options.startMinimized || runningAtClose) StartEngine(p->engine, &p->app);
-    if (p->options.selfTestMode) {
-        SetControlChecked(&p->ui, IDC_MON_ON, true);
-        p->app.monitorVolume = 0;
-        p->engine->monitorVolume.store(0.0f);
-        StartMonitor(p->engine, &p->app);
-        SetTimer(w, IDT_SELFTEST, kSelfTestStepMs, nullptr);
-    }
+    if (p->options.selfTestMode) StartSelfTest(p);
+    else if (p->options.startMinimized || runningAtClose) StartEngine(p->engine, &p->app);
 }
 
 // --- close sequence -----------------------------------------------------------
@@ -127,6 +128,8 @@ void OnClose(Program *p, HWND w) {
     }
     StopReplay(p->engine, &p->app);
     StopEngine(p->engine, &p->app);
+    RemoveTrayIcon(p);
+    RemoveKeyboardHook(p);
     DestroyWindow(w);
 }
 
@@ -243,13 +246,16 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_COMMAND: RunCommand(&p->shell, LOWORD(wp), HIWORD(wp)); return 0;
     case WM_TIMER:
-        if (wp == IDT_SELFTEST) return 0;  // the self-test steps come with the self-test
+        if (wp == IDT_SELFTEST) {
+            SelfTestTick(p);
+            return 0;
+        }
         EngineTick(p->engine, &p->app);
         return 0;
     case WM_HSCROLL: OnHScroll(p, (HWND)lp, LOWORD(wp)); return 0;
     case WM_CTLCOLORSTATIC: return ColourStatic(p, (HDC)wp);
-    case WM_APP_TRAY: return 0;
-    case WM_APP_SHORTCUT: return 0;
+    case WM_APP_TRAY: OnTrayMessage(p, lp); return 0;
+    case WM_APP_SHORTCUT: RunShortcut(p, (int)wp); return 0;
     }
     return DefWindowProcW(w, msg, wp, lp);
 }
@@ -283,8 +289,8 @@ void ConnectWindowHooks(Program *p) {
     p->ui.beepHeld = &p->engine->flags.beepHeld;
     FillAppHooks(&p->ui, &p->app.hooks);
     FillEngineUi(&p->ui, &p->engine->ui);
-    // The tray tooltip has nowhere to go until the tray icon exists.
-    p->engine->ui.setTrayTip = nullptr;
+    // SetTrayTip does nothing until the icon exists.
+    p->engine->ui.setTrayTip = [](void *u, const std::string &text) { SetTrayTip(ProgramOf(u), text); };
     p->shell.app = &p->app;
     p->shell.engine = p->engine;
     p->shell.sounds = &p->sounds;

@@ -36,6 +36,8 @@ struct Program {
 
     HWND mainWindow = nullptr;
     int trayIconAdded = 0;
+    HHOOK keyboardHook = nullptr;  // the global shortcuts' hook, or none
+    int selfTestStep = 0;          // the unattended run's next step
     int fullScreen = 0;
     WINDOWPLACEMENT savedPlacement = {};
 
