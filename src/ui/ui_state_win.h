@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "ui/controls.h"
+#include "ui/eq_graph.h"
 #include "ui/layout.h"
+#include "ui/meters.h"
 
 struct AppState;
 struct SoundBoard;
@@ -39,4 +41,7 @@ struct UiState {
 
     LayoutResult layout;          // what the last pass left
     bool tabSwitchRedraw = false; // set by a change of page, consumed by the layout
+
+    MeterDisplay meters;  // smoothed peaks, run on the interface tick
+    EqGraphState eq;      // selected and dragged band of the EQ graph
 };

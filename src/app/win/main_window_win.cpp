@@ -20,9 +20,12 @@
 #include "app/window_place.h"
 #include "engine/device_list.h"
 #include "engine/recorder.h"
+#include "ui/background_win.h"
 #include "ui/controls.h"
 #include "ui/controls_win.h"
+#include "ui/eq_graph_win.h"
 #include "ui/layout_win.h"
+#include "ui/meters_win.h"
 #include "ui/skins.h"
 
 const wchar_t kMainClassName[] = L"OrvalenWnd";
@@ -70,7 +73,7 @@ void ApplyCurrentSkin(Program *p) {
 void FillWindowHooks(Program *p) {
     ShellHooks &h = p->shell.hooks;
     FillShellControlHooks(&p->ui, &h);  // user = &p->ui; ui.owner = p
-    h.showEqBandInfo = [](void *u) { InvalidateLayoutRect(ProgramOf(u), ProgramOf(u)->ui.layout.eqGraphRect, FALSE); };
+    h.showEqBandInfo = [](void *u) { ShowEqBandInfo(&ProgramOf(u)->ui); };
     h.invalidateEqGraph = [](void *u) { InvalidateLayoutRect(ProgramOf(u), ProgramOf(u)->ui.layout.eqGraphRect, FALSE); };
     h.toggleFullScreen = [](void *u) { ToggleFullScreen(ProgramOf(u)); };
     h.showMainWindow = [](void *u) { ShowMainWindow(ProgramOf(u)->mainWindow); };
@@ -104,6 +107,7 @@ void OnCreate(Program *p, HWND w) {
 
     if (p->options.startTab >= 0) p->app.currentTab = p->options.startTab;
     LayoutWindowClient(&p->ui);
+    ShowEqBandInfo(&p->ui);
     SetTimer(w, IDT_UI, kUiTickMs, nullptr);
     AddTrayIcon(p);
     UpdateKeyboardHook(p);
@@ -147,14 +151,6 @@ void OnHScroll(Program *p, HWND control, int code) {
 }
 
 // --- painting until the interface draws its own -----------------------------
-
-void FillBackground(Program *p, HDC dc) {
-    RECT rc;
-    GetClientRect(p->mainWindow, &rc);
-    HBRUSH b = CreateSolidBrush(ColourToBgr(SkinAt(p->app.currentSkin).window));
-    FillRect(dc, &rc, b);
-    DeleteObject(b);
-}
 
 LRESULT ColourStatic(Program *p, HDC dc) {
     static HBRUSH brush = nullptr;
@@ -216,12 +212,23 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
-        BeginPaint(w, &ps);
+        HDC dc = BeginPaint(w, &ps);
+        PaintMeters(dc, &p->ui, p->engine);
+        if (p->app.currentTab == 1) PaintEqGraph(dc, &p->ui);
         EndPaint(w, &ps);
         return 0;
     }
     case WM_CLOSE: OnClose(p, w); return 0;
-    case WM_ERASEBKGND: FillBackground(p, (HDC)wp); return 1;
+    case WM_ERASEBKGND: PaintBackground(&p->ui, &p->logo, w, (HDC)wp); return 1;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_CAPTURECHANGED:
+        if (EqGraphMouse(&p->ui, msg, wp, lp)) return 0;
+        break;
     case WM_SETCURSOR: {
         HWND over = (HWND)wp;
         if (over && (over == ControlWindow(&p->ui, IDC_CREDIT_LINK) || over == ControlWindow(&p->ui, IDC_SITE_LINK))) {
@@ -250,6 +257,7 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             SelfTestTick(p);
             return 0;
         }
+        TickMeters(&p->ui, p->engine);
         EngineTick(p->engine, &p->app);
         return 0;
     case WM_HSCROLL: OnHScroll(p, (HWND)lp, LOWORD(wp)); return 0;

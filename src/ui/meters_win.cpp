@@ -1,0 +1,101 @@
+#include "ui/meters_win.h"
+
+#include "app/fileio.h"
+#include "app/settings.h"
+#include "effects/fun_effect.h"
+#include "engine/engine.h"
+#include "ui/draw_win.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// Shapes go through GDI+ and texts through GDI on the same device context;
+// GDI+ is flushed before a text is drawn over its shapes.
+void FlushShapes(Gdiplus::GpGraphics *g) {
+    if (g) Gdiplus::DllExports::GdipFlush(g, Gdiplus::FlushIntentionSync);
+}
+
+void DrawStateIndicator(HDC dc, Gdiplus::GpGraphics *g, const MeterStateIndicator &s, const HFONT *fonts, int w) {
+    if (s.pill) {
+        const UiRect &r = s.pillRect;
+        DrawRoundRect(g, s.pillFill, s.colour, (float)r.left, (float)r.top, (float)r.width(), (float)r.height(), 9);
+        FlushShapes(g);
+        DrawTextW2(dc, fonts[(int)FontId::Label], s.pillText, UpperWide(s.text), ToRECT(r),
+                   DT_SINGLELINE | DT_CENTER | DT_VCENTER, 1);
+        return;
+    }
+    HFONT mono = fonts[(int)FontId::Mono];
+    const std::wstring text = Utf8ToWide(s.text);
+    const int tw = MeasureTextW(dc, mono, text, 0).cx;
+    const float cx = (float)MeterStateDotX(w, tw), cy = (float)kMeterStateDotY;
+    if (s.halo) FillDisc(g, s.colour, 50, cx, cy, 14);
+    FillDisc(g, s.colour, 255, cx, cy, 7);
+    FlushShapes(g);
+    DrawTextW2(dc, mono, s.colour, text, RECT{0, 0, w, 26}, DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
+}
+
+}  // namespace
+
+void TickMeters(UiState *ui, Engine *e) {
+    TickMeters(&ui->meters, &e->meters, e->engineRunning);
+    const UiRect &r = ui->layout.metersRect;
+    if (ui->mainWindow && !r.empty()) {
+        RECT rc = ToRECT(r);
+        InvalidateRect(ui->mainWindow, &rc, FALSE);
+    }
+}
+
+void DrawMeterRow(HDC dc, Gdiplus::GpGraphics *g, const UiRect &rect, const MeterRow &row, int labelWidth,
+                  const Skin &skin, const HFONT *fonts) {
+    const MeterRowGeometry geo = ComputeMeterRowGeometry(rect, labelWidth);
+    DrawTextUtf8(dc, fonts[(int)FontId::Label], skin.textDim, row.labelUpper, ToRECT(geo.labelRect),
+                 DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS, 1);
+    if (geo.barVisible) {
+        const int x0 = geo.x0, x1 = geo.x1, yc = geo.yc;
+        if (row.form == MeterForm::Segmented) {
+            const int n = MeterSegmentCount(x0, x1);
+            const int lit = MeterLitSegments(row.fraction, n);
+            for (int i = 0; i < n; i++)
+                FillRoundRect(g, i < lit ? MeterSegmentColour(i, n) : skin.track, 255, (float)(x0 + 4 * i),
+                              (float)(yc - 1), 3, 8, 0.8f);
+            const double hx = MeterHoldMarkerX(x0, x1, row.hold);
+            if (hx >= 0) FillRoundRect(g, skin.isLight ? skin.text : kWhite, 255, (float)hx, (float)(yc - 3), 3, 12, 1);
+        } else {
+            FillRoundRect(g, skin.track, 255, (float)x0, (float)yc, (float)(x1 - x0), 6, 3);
+            const double fw = MeterPlainFillWidth(x0, x1, row.fraction);
+            if (fw > 0) FillRoundRect(g, row.colour, 255, (float)x0, (float)yc, (float)fw, 6, 3);
+        }
+    }
+    FlushShapes(g);
+    DrawTextUtf8(dc, fonts[(int)FontId::Mono], skin.text, row.valueText, ToRECT(geo.valueRect),
+                 DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
+}
+
+void PaintMeters(HDC dc, const UiState *ui, const Engine *e) {
+    const UiRect &r = ui->layout.metersRect;
+    const int w = r.width(), h = r.height();
+    if (w <= 0 || h <= 0) return;
+    Offscreen o;
+    if (!BeginOffscreen(&o, dc, w, h)) return;
+    const Skin &skin = SkinAt(ui->app ? ui->app->currentSkin : 0);
+    FillSolid(o.dc, RECT{0, 0, w, h}, skin.panel);
+
+    DrawSectionTitle(o.dc, UiRect{2, 0, w, 26}, "Vum\xC3\xA8tres", skin, ui->fonts);
+    FillSolid(o.dc, RECT{0, 28, w, 29}, skin.border);
+
+    const int fx = ui->app ? EffectIndex(ui->app->liveParams.fx_type) : 0;
+    const char *fxName = fx > 0 && fx < kEffectCount ? kEffectNames[fx] : nullptr;
+    const MeterStateIndicator state =
+        ComputeMeterState(e->flags.micMuted.load() != 0, e->flags.beepHeld.load() != 0, e->engineRunning, fxName,
+                          skin, w);
+    Gdiplus::GpGraphics *g = BeginGraphics(o.dc);
+    DrawStateIndicator(o.dc, g, state, ui->fonts, w);
+
+    const MeterGains gains = ReadMeterGains(e->meters);
+    const int lw = MeterLabelWidth(w);
+    for (int i = 0; i < kMeterRowCount; i++)
+        DrawMeterRow(o.dc, g, MeterRowRect(w, h, i), ComputeMeterRow(i, ui->meters, gains, skin), lw, skin, ui->fonts);
+    EndGraphics(g);
+    EndOffscreen(&o, dc, r.left, r.top);
+}
