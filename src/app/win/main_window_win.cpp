@@ -27,6 +27,7 @@
 #include "ui/layout_win.h"
 #include "ui/meters_win.h"
 #include "ui/skins.h"
+#include "ui/skins_win.h"
 
 const wchar_t kMainClassName[] = L"OrvalenWnd";
 
@@ -64,12 +65,6 @@ void InvalidateLayoutRect(Program *p, const UiRect &r, BOOL erase) {
     if (p->mainWindow && rc.right > rc.left && rc.bottom > rc.top) InvalidateRect(p->mainWindow, &rc, erase);
 }
 
-void ApplyCurrentSkin(Program *p) {
-    SetSkinButtons(&p->ui, p->app.currentSkin);
-    ApplyComboThemes(&p->ui, SkinAt(p->app.currentSkin).isLight != 0);
-    if (p->mainWindow) RedrawWindow(p->mainWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
-}
-
 void FillWindowHooks(Program *p) {
     ShellHooks &h = p->shell.hooks;
     FillShellControlHooks(&p->ui, &h);  // user = &p->ui; ui.owner = p
@@ -84,7 +79,7 @@ void FillWindowHooks(Program *p) {
     };
     h.pickSaveFile = [](void *u, std::string *path) { return PickPresetFile(ProgramOf(u), true, path); };
     h.pickOpenFile = [](void *u, std::string *path) { return PickPresetFile(ProgramOf(u), false, path); };
-    h.applySkin = [](void *u) { ApplyCurrentSkin(ProgramOf(u)); };
+    h.applySkin = [](void *u) { ApplySkin(&ProgramOf(u)->ui, ProgramOf(u)->app.currentSkin); };
     h.setAutostart = [](void *, bool on) { SetAutostart(on); };
     h.updateKeyboardHook = [](void *u) { UpdateKeyboardHook(ProgramOf(u)); };
 }
@@ -99,6 +94,7 @@ void OnCreate(Program *p, HWND w) {
     FillInventoryInput(&in, &p->app, &p->sounds);
     in.monitorOn = IniReadInt(p->app.settingsPath, "mon", "on", 0) != 0;
     in.autostart = AutostartEnabled() ? 1 : 0;
+    ApplyTitleBarColours(w, p->app.currentSkin);
     CreateControls(&p->ui, w, p->instance, in);
     for (int slot = 0; slot < kSlotCount; slot++) RefreshSlot(&p->app, slot);
     EnumerateDevices(p->engine);
@@ -151,20 +147,6 @@ void OnHScroll(Program *p, HWND control, int code) {
 }
 
 // --- painting until the interface draws its own -----------------------------
-
-LRESULT ColourStatic(Program *p, HDC dc) {
-    static HBRUSH brush = nullptr;
-    static int brushSkin = -1;
-    const Skin &s = SkinAt(p->app.currentSkin);
-    if (brushSkin != p->app.currentSkin) {
-        if (brush) DeleteObject(brush);
-        brush = CreateSolidBrush(ColourToBgr(s.window));
-        brushSkin = p->app.currentSkin;
-    }
-    SetTextColor(dc, ColourToBgr(s.text));
-    SetBkColor(dc, ColourToBgr(s.window));
-    return (LRESULT)brush;
-}
 
 void DrawOwnerStatic(Program *p, const DRAWITEMSTRUCT *d) {
     const Skin &s = SkinAt(p->app.currentSkin);
@@ -261,7 +243,10 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         EngineTick(p->engine, &p->app);
         return 0;
     case WM_HSCROLL: OnHScroll(p, (HWND)lp, LOWORD(wp)); return 0;
-    case WM_CTLCOLORSTATIC: return ColourStatic(p, (HDC)wp);
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: return AnswerControlColour(&p->ui, msg, (HDC)wp, (HWND)lp);
     case WM_APP_TRAY: OnTrayMessage(p, lp); return 0;
     case WM_APP_SHORTCUT: RunShortcut(p, (int)wp); return 0;
     }

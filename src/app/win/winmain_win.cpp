@@ -12,6 +12,7 @@
 #include "app/window_place.h"
 #include "ui/controls.h"
 #include "ui/knob_win.h"
+#include "ui/splash_win.h"
 
 namespace {
 
@@ -69,14 +70,6 @@ void InitAudioAndSounds(Program *p) {
     InitEngine(p->engine);
     p->engine->sounds = &p->sounds;
     p->engine->monitorVolume.store(p->app.monitorVolume);
-}
-
-// Runs the loading work while the splash is up. The splash itself is drawn
-// by the interface; until then the work runs on its own.
-void ShowSplash(Program *p, int width, int height) {
-    (void)width;
-    (void)height;
-    InitAudioAndSounds(p);
 }
 
 PlaceRect PrimaryWorkArea() {
@@ -150,7 +143,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     if (p->options.selfTestMode || p->options.startMinimized) {
         InitAudioAndSounds(p);
     } else {
-        ShowSplash(p, stored.width, stored.height);
+        SplashArt art;
+        art.logo = &p->logo;
+        art.fonts = p->ui.fonts;
+        art.skin = p->app.currentSkin;
+        ShowSplash(instance, art, stored.width, stored.height,
+                   [](void *u) { InitAudioAndSounds(static_cast<Program *>(u)); }, p);
         int cx, cy;
         if (CentreInWorkArea(PrimaryWorkArea(), stored.width, stored.height, &cx, &cy)) {
             x = cx;
