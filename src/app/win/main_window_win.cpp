@@ -21,6 +21,7 @@
 #include "engine/device_list.h"
 #include "engine/recorder.h"
 #include "ui/background_win.h"
+#include "ui/buttons_win.h"
 #include "ui/controls.h"
 #include "ui/controls_win.h"
 #include "ui/eq_graph_win.h"
@@ -148,19 +149,12 @@ void OnHScroll(Program *p, HWND control, int code) {
 
 // --- painting until the interface draws its own -----------------------------
 
-void DrawOwnerStatic(Program *p, const DRAWITEMSTRUCT *d) {
-    const Skin &s = SkinAt(p->app.currentSkin);
-    HBRUSH b = CreateSolidBrush(ColourToBgr(s.window));
-    FillRect(d->hDC, &d->rcItem, b);
-    DeleteObject(b);
-    wchar_t text[256];
-    GetWindowTextW(d->hwndItem, text, 256);
-    SetBkMode(d->hDC, TRANSPARENT);
-    SetTextColor(d->hDC, ColourToBgr(s.textDim));
-    HGDIOBJ old = SelectObject(d->hDC, (HFONT)SendMessageW(d->hwndItem, WM_GETFONT, 0, 0));
-    RECT r = d->rcItem;
-    DrawTextW(d->hDC, text, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-    SelectObject(d->hDC, old);
+ButtonPaintContext PaintContextOf(const Program *p) {
+    ButtonPaintContext c;
+    c.skin = &SkinAt(p->app.currentSkin);
+    c.fonts = p->ui.fonts;
+    c.engineRunning = p->app.engineRunning != 0;
+    return c;
 }
 
 LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -221,10 +215,13 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_DRAWITEM: {
         const DRAWITEMSTRUCT *d = reinterpret_cast<const DRAWITEMSTRUCT *>(lp);
-        if (d->CtlType == ODT_STATIC) {
-            DrawOwnerStatic(p, d);
-            return TRUE;
-        }
+        if (d->CtlType == ODT_STATIC) return DrawStaticItem(d, PaintContextOf(p), IsTitleWindow(&p->ui, d->hwndItem));
+        break;
+    }
+    case WM_NOTIFY: {
+        const NMHDR *n = reinterpret_cast<const NMHDR *>(lp);
+        if (n && n->code == NM_CUSTOMDRAW)
+            return DrawButton(reinterpret_cast<const NMCUSTOMDRAW *>(lp), PaintContextOf(p));
         break;
     }
     case WM_CONTEXTMENU: {
