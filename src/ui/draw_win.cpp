@@ -72,21 +72,35 @@ void FillDisc(GpGraphics *g, uint32_t colour, int alpha, float cx, float cy, flo
     gp::GdipDeleteBrush((GpBrush *)b);
 }
 
-GpPath *RoundRectPath(float x, float y, float w, float h, float radius) {
-    if (w <= 0 || h <= 0) return nullptr;
+void AddRoundRectFigure(GpPath *path, float x, float y, float w, float h, float radius) {
+    if (!path || w <= 0 || h <= 0) return;
     const float d = std::min(radius * 2, std::min(w, h));
-    GpPath *path = nullptr;
-    if (gp::GdipCreatePath(Gdiplus::FillModeAlternate, &path) != Gdiplus::Ok) return nullptr;
     if (d <= 0) {
         gp::GdipAddPathRectangle(path, x, y, w, h);
-        return path;
+        return;
     }
+    gp::GdipStartPathFigure(path);
     gp::GdipAddPathArc(path, x, y, d, d, 180, 90);
     gp::GdipAddPathArc(path, x + w - d, y, d, d, 270, 90);
     gp::GdipAddPathArc(path, x + w - d, y + h - d, d, d, 0, 90);
     gp::GdipAddPathArc(path, x, y + h - d, d, d, 90, 90);
     gp::GdipClosePathFigure(path);
+}
+
+GpPath *RoundRectPath(float x, float y, float w, float h, float radius) {
+    if (w <= 0 || h <= 0) return nullptr;
+    GpPath *path = nullptr;
+    if (gp::GdipCreatePath(Gdiplus::FillModeAlternate, &path) != Gdiplus::Ok) return nullptr;
+    AddRoundRectFigure(path, x, y, w, h, radius);
     return path;
+}
+
+void FillPathSolid(GpGraphics *g, uint32_t colour, int alpha, GpPath *path) {
+    if (!g || !path) return;
+    GpSolidFill *b = nullptr;
+    if (gp::GdipCreateSolidFill(ColourArgb(colour, alpha), &b) != Gdiplus::Ok) return;
+    gp::GdipFillPath(g, (GpBrush *)b, path);
+    gp::GdipDeleteBrush((GpBrush *)b);
 }
 
 void FillRoundRect(GpGraphics *g, uint32_t colour, int alpha, float x, float y, float w, float h, float radius) {

@@ -49,6 +49,10 @@ void DrawRoundRect(Gdiplus::GpGraphics *g, uint32_t fill, uint32_t outline, floa
                    float radius);
 // A path of the rounded rectangle (for gradients); null on failure.
 Gdiplus::GpPath *RoundRectPath(float x, float y, float w, float h, float radius);
+// The same shape added as one more figure of a path, so that many small
+// shapes of one colour are filled in a single call.
+void AddRoundRectFigure(Gdiplus::GpPath *path, float x, float y, float w, float h, float radius);
+void FillPathSolid(Gdiplus::GpGraphics *g, uint32_t colour, int alpha, Gdiplus::GpPath *path);
 // A pen; roundCaps also rounds the joins. Null on failure.
 Gdiplus::GpPen *MakePen(uint32_t colour, int alpha, float width, bool roundCaps);
 void DrawLineF(Gdiplus::GpGraphics *g, uint32_t colour, int alpha, float width, float x0, float y0, float x1,

@@ -54,11 +54,20 @@ void DrawMeterRow(HDC dc, Gdiplus::GpGraphics *g, const UiRect &rect, const Mete
     if (geo.barVisible) {
         const int x0 = geo.x0, x1 = geo.x1, yc = geo.yc;
         if (row.form == MeterForm::Segmented) {
+            // Segments of one colour make one path: a single fill per colour
+            // keeps the 30-per-second repaint cheap.
             const int n = MeterSegmentCount(x0, x1);
             const int lit = MeterLitSegments(row.fraction, n);
-            for (int i = 0; i < n; i++)
-                FillRoundRect(g, i < lit ? MeterSegmentColour(i, n) : skin.track, 255, (float)(x0 + 4 * i),
-                              (float)(yc - 1), 3, 8, 0.8f);
+            int i = 0;
+            while (i < n) {
+                const uint32_t colour = i < lit ? MeterSegmentColour(i, n) : skin.track;
+                Gdiplus::GpPath *path = nullptr;
+                if (Gdiplus::DllExports::GdipCreatePath(Gdiplus::FillModeAlternate, &path) != Gdiplus::Ok) break;
+                for (; i < n && (i < lit ? MeterSegmentColour(i, n) : skin.track) == colour; i++)
+                    AddRoundRectFigure(path, (float)(x0 + 4 * i), (float)(yc - 1), 3, 8, 0.8f);
+                FillPathSolid(g, colour, 255, path);
+                Gdiplus::DllExports::GdipDeletePath(path);
+            }
             const double hx = MeterHoldMarkerX(x0, x1, row.hold);
             if (hx >= 0) FillRoundRect(g, skin.isLight ? skin.text : kWhite, 255, (float)hx, (float)(yc - 3), 3, 12, 1);
         } else {

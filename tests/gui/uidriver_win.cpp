@@ -307,14 +307,64 @@ int Bench(int argc, wchar_t **argv) {
     CloseProgram(&app, 30000, nullptr);
     KillProgram(&app);
 
-    // 3. CPU with the window shown, first with the engine stopped, then
-    // running. The driver marks each span; GetProcessTimes of another
+    // 3. Paints on the equaliser page at 1240 x 780: the meters panel, the
+    // EQ graph and the whole window with every child. Each is invalidated
+    // from here and painted by an UpdateWindow, which sends the paint across
+    // processes and returns when it is done; the WM_NULL round trip is taken
+    // off.
+    if (!LaunchProgram(&app, box, L"--tab=1", {}, &why)) return 1;
+    wnd = WaitMainWindow(&app, 60000);
+    if (!wnd) {
+        KillProgram(&app);
+        return 1;
+    }
+    SIZE pc = SetClientSize(wnd, 1240, 780);
+    Sleep(500);
+    LayoutInput pin;
+    pin.width = pc.cx;
+    pin.height = pc.cy;
+    pin.currentTab = 1;
+    const LayoutResult pl = ComputeLayout(inv, pin);
+    struct PaintCase {
+        const char *name;
+        UiRect rect;  // empty: the whole window
+    } paints[] = {{"paint_meters_us", pl.metersRect}, {"paint_eq_graph_us", pl.eqGraphRect}, {"repaint_window_us", UiRect{}}};
+    std::vector<double> round;
+    for (int i = 0; i < passes; i++) {
+        double a = Now();
+        SendMessageW(wnd, WM_NULL, 0, 0);
+        round.push_back((Now() - a) * 1e6);
+    }
+    for (const PaintCase &pcase : paints) {
+        std::vector<double> t;
+        int leftOver = 0;
+        for (int i = 0; i < passes; i++) {
+            UpdateWindow(wnd);  // whatever the interface tick left
+            double a = Now();
+            if (pcase.rect.empty()) {
+                RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            } else {
+                RECT rc = {pcase.rect.left, pcase.rect.top, pcase.rect.right, pcase.rect.bottom};
+                InvalidateRect(wnd, &rc, FALSE);
+                UpdateWindow(wnd);
+            }
+            t.push_back((Now() - a) * 1e6);
+            if (GetUpdateRect(wnd, nullptr, FALSE)) leftOver++;
+        }
+        Out("%s: %.0f (median of %d, round trip %.0f taken off; %d left an update region)\n", pcase.name,
+            Median(t) - Median(round), passes, Median(round), leftOver);
+    }
+    CloseProgram(&app, 30000, nullptr);
+    KillProgram(&app);
+
+    // 4. CPU with the equaliser page shown, first with the engine stopped,
+    // then running. The driver marks each span; GetProcessTimes of another
     // process reads 0 under Wine, so bench/gui_bench.sh samples the
     // process's /proc entry at the marks (the figure printed here is kept
     // for Windows itself).
     if (cpuSeconds > 0) {
         GuiApp run;
-        if (!LaunchProgram(&run, box, L"", {}, &why)) return 1;
+        if (!LaunchProgram(&run, box, L"--tab=1", {}, &why)) return 1;
         HWND w = WaitMainWindow(&run, 60000);
         if (!w) {
             KillProgram(&run);
