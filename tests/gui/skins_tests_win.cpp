@@ -93,8 +93,9 @@ std::string Hex(uint32_t c) {
 
 class GuiSkins : public SkinsGuiTest {
 protected:
-    // The colours the standard controls were given, read from the screen:
-    // a slot name box, the site link and a page-4 label.
+    // The colours read from the screen: a slot name box and the site link
+    // (the standard controls' colour requests), the window background and
+    // an accent mark.
     void ExpectControlColours(int skin) {
         SCOPED_TRACE("skin " + std::to_string(skin));
         const Skin &s = SkinAt(skin);
@@ -106,6 +107,10 @@ protected:
         const RECT link = ChildRect(IDC_SITE_LINK);
         EXPECT_EQ(Hex(MainColour(cap, link)), Hex(s.panel)) << "behind the site link";
         EXPECT_TRUE(HasColour(cap, link, s.accentHi)) << "the site link is not in " << Hex(s.accentHi);
+        // The window's own painting follows as well: its background in the
+        // corner, an accent mark (section title dots) in the left column.
+        EXPECT_EQ(Hex(cap.Pixel(3, 3)), Hex(s.window)) << "window corner";
+        EXPECT_TRUE(HasColour(cap, RECT{0, 0, cap.width / 3, cap.height}, s.accent)) << "no " << Hex(s.accent);
     }
 };
 
