@@ -236,7 +236,9 @@ TEST_F(GuiButtons, SectionTitleShowsItsAccentDot) {
 // ---------------------------------------------------------------------------
 // Looks that need the engine running (private PulseAudio server).
 
-class GuiLive : public ButtonsTest {
+// Its own suite name: other files have GuiLive suites with fixtures of their
+// own, and the live CTest entry takes every suite ending in GuiLive.
+class ButtonsGuiLive : public ButtonsTest {
 protected:
     void SetUp() override {
         ButtonsTest::SetUp();
@@ -248,7 +250,7 @@ protected:
 };
 
 // Running, the start button loses its gradient for a flat accent tint.
-TEST_F(GuiLive, RunningStartButtonIsTintedFlat) {
+TEST_F(ButtonsGuiLive, RunningStartButtonIsTintedFlat) {
     ASSERT_NE(Start(), nullptr);
     const Skin &s = kSkins[0];
     HWND start = ChildById(app.wnd, IDC_START);
