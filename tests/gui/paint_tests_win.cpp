@@ -341,9 +341,11 @@ TEST_F(GuiEqGraph, WheelDoubleClickRightClickAndAMissEachDoWhatTheyShould) {
 }
 
 // ---------------------------------------------------------------------------
-// A running engine: a pad's sound lights the output meter.
+// A running engine: a pad's sound lights the output meter. The suite has
+// its own name (other files have GuiLive suites with their own fixtures);
+// the live CTest entry takes every suite ending in GuiLive.
 
-class GuiLive : public PaintTest {
+class MetersGuiLive : public PaintTest {
 protected:
     void SetUp() override {
         PaintTest::SetUp();
@@ -354,7 +356,7 @@ protected:
     }
 };
 
-TEST_F(GuiLive, APadLightsTheOutputMeter) {
+TEST_F(MetersGuiLive, APadLightsTheOutputMeter) {
     ASSERT_NE(Start(L"--tab=3"), nullptr);
     const LayoutResult lay = Layout(3);
     const UiRect &m = lay.metersRect;
