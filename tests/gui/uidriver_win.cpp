@@ -6,9 +6,13 @@
 //                              its client area to probe.bmp (proves the
 //                              driver on a simple window such as notepad)
 //   shots --exe E --appdata D --out DIR [--start] [--size WxH]
-//                              start Orvalen.exe in place with APPDATA = D,
-//                              optionally start the engine, capture every
-//                              page to DIR\page-N.bmp, close the window
+//         [--skin N] [--skins PAGE]
+//                              start Orvalen.exe in place with APPDATA = D
+//                              (in skin N with --skin), optionally start the
+//                              engine, capture every page to DIR\page-N.bmp;
+//                              with --skins, page PAGE once in each skin to
+//                              DIR\skin-N.bmp, then back to the first skin;
+//                              close the window
 //   bench --exe E [--runs N] [--passes N] [--cpu-seconds S]
 //                              start-up, layout pass and CPU figures
 //
@@ -158,9 +162,11 @@ int Shots(int argc, wchar_t **argv) {
     GuiSandbox box = InPlace(exe, appData);
     CreateDirectoryW(appData.c_str(), nullptr);
     CreateDirectoryW(out.c_str(), nullptr);
+    const std::wstring skin = Arg(argc, argv, L"--skin");
+    const std::wstring skinsPage = Arg(argc, argv, L"--skins");
     GuiApp app;
     std::string why;
-    if (!LaunchProgram(&app, box, L"", {}, &why)) {
+    if (!LaunchProgram(&app, box, skin.empty() ? L"" : L"--skin=" + skin, {}, &why)) {
         Out("error: %s\n", why.c_str());
         return 1;
     }
@@ -189,6 +195,34 @@ int Shots(int argc, wchar_t **argv) {
         else {
             Out("error: page %d not captured\n", page);
             failures++;
+        }
+    }
+    if (!skinsPage.empty()) {
+        // The skin buttons live on page 4; the picture is taken on the
+        // chosen page after each change.
+        const int page = _wtoi(skinsPage.c_str());
+        int first = 0;
+        for (int n = 0; n < kSkinButtons; n++)
+            if (IsChecked(ChildById(wnd, IDC_SKIN_BASE + n))) first = n;
+        for (int n = 0; n <= kSkinButtons; n++) {
+            const int to = n < kSkinButtons ? n : first;
+            ClickButton(ChildById(wnd, IDC_TAB_BASE + 4));
+            ClickButton(ChildById(wnd, IDC_SKIN_BASE + to));
+            if (n == kSkinButtons) break;
+            if (!IsChecked(ChildById(wnd, IDC_SKIN_BASE + n))) {
+                Out("error: skin %d not applied\n", n);
+                failures++;
+            }
+            ClickButton(ChildById(wnd, IDC_TAB_BASE + page));
+            Sleep(400);
+            Capture cap;
+            wchar_t name[32];
+            swprintf(name, 32, L"\\skin-%d.bmp", n);
+            if (CaptureClient(wnd, &cap) && SaveBmp(cap, out + name)) Out("skin: %d %ls\n", n, (out + name).c_str());
+            else {
+                Out("error: skin %d not captured\n", n);
+                failures++;
+            }
         }
     }
     DWORD code = 0;
@@ -411,7 +445,8 @@ int wmain(int argc, wchar_t **argv) {
     }
     std::fprintf(stderr,
                  "usage: orvalen_uidriver probe EXE CLASS [ARGS]\n"
-                 "       orvalen_uidriver shots --exe E --appdata D --out DIR [--start] [--size WxH]\n"
+                 "       orvalen_uidriver shots --exe E --appdata D --out DIR [--start] [--size WxH] [--skin N]\n"
+                 "                              [--skins PAGE]\n"
                  "       orvalen_uidriver bench --exe E [--runs N] [--passes N] [--cpu-seconds S]\n");
     return 2;
 }
