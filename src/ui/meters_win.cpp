@@ -1,5 +1,8 @@
 #include "ui/meters_win.h"
 
+#include <cmath>
+#include <string>
+
 #include "app/fileio.h"
 #include "app/settings.h"
 #include "effects/fun_effect.h"
@@ -37,13 +40,46 @@ void DrawStateIndicator(HDC dc, Gdiplus::GpGraphics *g, const MeterStateIndicato
 
 }  // namespace
 
+namespace {
+
+// Everything the panel shows, in pixels and texts: two ticks with the same
+// picture need no second paint. The peaks keep falling by 15 % a tick long
+// after they look empty, so comparing values instead would repaint forever.
+std::string PanelPicture(const UiState *ui, const Engine *e) {
+    const UiRect &r = ui->layout.metersRect;
+    const int w = r.width(), h = r.height();
+    const Skin &skin = SkinAt(ui->app ? ui->app->currentSkin : 0);
+    const MeterGains gains = ReadMeterGains(e->meters);
+    const int fx = ui->app ? EffectIndex(ui->app->liveParams.fx_type) : 0;
+    std::string pic = std::to_string(w) + "x" + std::to_string(h) + "/" + std::to_string(fx) + "/" +
+                      std::to_string(e->flags.micMuted.load()) + std::to_string(e->flags.beepHeld.load()) +
+                      std::to_string(e->engineRunning ? 1 : 0) + std::to_string(skin.panel);
+    const int lw = MeterLabelWidth(w);
+    for (int i = 0; i < kMeterRowCount; i++) {
+        const MeterRow row = ComputeMeterRow(i, ui->meters, gains, skin);
+        const MeterRowGeometry geo = ComputeMeterRowGeometry(MeterRowRect(w, h, i), lw);
+        pic += "|" + row.valueText + ":";
+        if (row.form == MeterForm::Segmented) {
+            pic += std::to_string(MeterLitSegments(row.fraction, MeterSegmentCount(geo.x0, geo.x1)));
+            pic += "," + std::to_string((int)std::lround(MeterHoldMarkerX(geo.x0, geo.x1, row.hold) * 4));
+        } else {
+            pic += std::to_string((int)std::lround(MeterPlainFillWidth(geo.x0, geo.x1, row.fraction) * 4));
+        }
+    }
+    return pic;
+}
+
+}  // namespace
+
 void TickMeters(UiState *ui, Engine *e) {
     TickMeters(&ui->meters, &e->meters, e->engineRunning);
     const UiRect &r = ui->layout.metersRect;
-    if (ui->mainWindow && !r.empty()) {
-        RECT rc = ToRECT(r);
-        InvalidateRect(ui->mainWindow, &rc, FALSE);
-    }
+    if (!ui->mainWindow || r.empty()) return;
+    std::string pic = PanelPicture(ui, e);
+    if (pic == ui->metersPicture) return;
+    ui->metersPicture = std::move(pic);
+    RECT rc = ToRECT(r);
+    InvalidateRect(ui->mainWindow, &rc, FALSE);
 }
 
 void DrawMeterRow(HDC dc, Gdiplus::GpGraphics *g, const UiRect &rect, const MeterRow &row, int labelWidth,

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ui/controls.h"
@@ -43,5 +44,6 @@ struct UiState {
     bool tabSwitchRedraw = false; // set by a change of page, consumed by the layout
 
     MeterDisplay meters;  // smoothed peaks, run on the interface tick
+    std::string metersPicture;  // what the meters panel showed at its last repaint request
     EqGraphState eq;      // selected and dragged band of the EQ graph
 };
