@@ -493,6 +493,36 @@ TEST_F(GuiTray, AutostartBoxWritesAndDeletesTheRunValueAndStartsFromIt) {
     DeleteRunValue();
 }
 
+// A Run key that cannot be opened: the box keeps what the user gave it,
+// nothing is written (the key is not made) and nothing is said.
+TEST_F(GuiTray, AutostartWithoutARunKeyIsSilent) {
+    const std::wstring runKey = Widen(kAutostartKey);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, runKey.c_str(), 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+    DWORD values = 0, subKeys = 0;
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
+    RegCloseKey(key);
+    if (values != 0 || subKeys != 0) GTEST_SKIP() << "the prefix's Run key holds entries of its own; left alone";
+    ASSERT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, runKey.c_str()), ERROR_SUCCESS);
+
+    HWND w = Start();
+    if (w) {
+        EXPECT_FALSE(Checked(IDC_AUTOSTART));
+        const std::string before = ReadFileBytes(box.logPath);
+        ClickButton(Ctl(IDC_AUTOSTART));
+        Sync(w);
+        EXPECT_TRUE(Checked(IDC_AUTOSTART)) << "the box keeps the user's choice";
+        EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, runKey.c_str(), 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS)
+            << "the Run key was made";
+        EXPECT_EQ(ReadFileBytes(box.logPath), before) << "a registry failure was logged";
+        EXPECT_EQ(Close(), 0u);
+    }
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, runKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
 // "--minimized" (what the Run value starts): hidden when the icon exists,
 // else minimised, and the engine started. GuiTray has no sound server, so
 // there the start fails and says so; GuiTrayLive runs on the private one.
