@@ -523,6 +523,24 @@ TEST_F(GuiTray, AutostartWithoutARunKeyIsSilent) {
     RegCloseKey(key);
 }
 
+// The unattended run reports the notification area's answer as it is here
+// (and the hook, which Wine grants); it ends by itself with 0.
+TEST_F(GuiTray, SelfTestLineReportsThePlatformsTrayAnswer) {
+    const bool tray = PlatformTray();
+    std::string why;
+    ASSERT_TRUE(LaunchProgram(&app, box, L"--selftest", {}, &why)) << why;
+    DWORD code = 0xDEAD;
+    ASSERT_TRUE(WaitProgramExit(&app, 60000, &code)) << "the run did not end by itself";
+    KillProgram(&app);
+    EXPECT_EQ(code, 0u);
+    const std::string log = ReadFileBytes(box.logPath);
+    const size_t line = log.find("AUTOTEST v3 ");
+    ASSERT_NE(line, std::string::npos) << log;
+    const std::string summary = log.substr(line, log.find('\n', line) - line);
+    EXPECT_NE(summary.find(tray ? " tray=1 " : " tray=0 "), std::string::npos) << summary;
+    EXPECT_NE(summary.find(" hook=1"), std::string::npos) << summary;
+}
+
 // "--minimized" (what the Run value starts): hidden when the icon exists,
 // else minimised, and the engine started. GuiTray has no sound server, so
 // there the start fails and says so; GuiTrayLive runs on the private one.
