@@ -418,22 +418,41 @@ TEST_F(GuiTray, MinimiseHidesOnlyWhenTheIconExistsAndTheIconBringsItBack) {
     EXPECT_EQ(Close(), 0u);
 }
 
-TEST_F(GuiTray, RightClickShowsTheMenuWithoutTheWindowAndItsFirstItemShowsIt) {
+TEST_F(GuiTray, RightClickShowsTheMenuWithoutTheWindowAndItsItemsAct) {
     HWND w = Start();
     ASSERT_NE(w, nullptr);
     ShowWindow(w, SW_HIDE);
     Sync(w);
     ASSERT_FALSE(IsWindowVisible(w));
-    PostMessageW(w, kTrayMessage, 1, WM_RBUTTONUP);
-    HWND menu = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (menu = ProcessMenuWindow(app.pi.dwProcessId)) != nullptr; }, 3000))
-        << "no menu after a right click on the icon";
+    auto openMenu = [&]() -> HWND {
+        PostMessageW(w, kTrayMessage, 1, WM_RBUTTONUP);
+        HWND menu = nullptr;
+        WaitFor([&] { return (menu = ProcessMenuWindow(app.pi.dwProcessId)) != nullptr; }, 3000);
+        return menu;
+    };
+    // The menu walked with the keyboard: down skips the separators.
+    auto choose = [&](HWND menu, std::initializer_list<UINT> keys) {
+        for (UINT k : keys) PostMessageW(menu, WM_KEYDOWN, k, 0);
+        WaitFor([&] { return ProcessMenuWindow(app.pi.dwProcessId) == nullptr; }, 3000);
+        Sync(w);
+    };
+
+    HWND menu = openMenu();
+    ASSERT_NE(menu, nullptr) << "no menu after a right click on the icon";
     EXPECT_FALSE(IsWindowVisible(w)) << "the menu showed the window";
-    // The first item is "Afficher Orvalen": down to it and choose it.
-    PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
-    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    choose(menu, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});  // "Muet"
+    EXPECT_TRUE(WaitFor([&] { return IsChecked(Ctl(IDC_MUTE)); }, 2000)) << "the third item did not mute";
+    EXPECT_FALSE(IsWindowVisible(w));
+
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    choose(menu, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN});  // "Effet", its second
+    EXPECT_TRUE(WaitFor([&] { return IsChecked(Ctl(IDC_FX_BASE + 1)); }, 2000)) << "the effect sub-menu's second item";
+
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    choose(menu, {VK_DOWN, VK_RETURN});  // "Afficher Orvalen"
     EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(w) && !IsIconic(w); }, 3000)) << "not shown by the first item";
-    EXPECT_TRUE(WaitFor([&] { return ProcessMenuWindow(app.pi.dwProcessId) == nullptr; }, 3000));
     EXPECT_EQ(Close(), 0u);
 }
 
