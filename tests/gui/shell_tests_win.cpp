@@ -15,6 +15,8 @@
 
 #include "app/tray_menu.h"
 #include "gui_driver_win.h"
+#include "params/params.h"
+#include "params/slots.h"
 #include "ui/control_ids.h"
 
 namespace {
@@ -203,6 +205,11 @@ protected:
 class GuiShortcuts : public ShellGuiTest {};
 
 TEST_F(GuiShortcuts, KeyboardCombinationsActOrPassAsTheyShould) {
+    // The second personal slot holds a voice with effect 7.
+    VoiceParams slotVoice = DefaultVoiceParams();
+    slotVoice.fx_type = 7;
+    ASSERT_TRUE(WriteFileBytes(box.settingsPath, "[opt]\r\nhotkeys=1\r\n"));
+    ASSERT_TRUE(WriteSlot(Narrow(box.settingsPath), 1, slotVoice, "Voix test"));
     ASSERT_NE(Start(), nullptr);
     MakeSink();
     ASSERT_TRUE(Checked(IDC_FX_BASE + 0));
@@ -256,6 +263,9 @@ TEST_F(GuiShortcuts, KeyboardCombinationsActOrPassAsTheyShould) {
          VK_SPACE, false, false, false, true, 33},
         {"Space alone afterwards is the focused window's: the beep was released",
          Steps({"keydown space", "keyup space"}), VK_SPACE, true, true, false, true, 33},
+        {"Ctrl+Alt+2 loads the second personal slot (the bypass stays)",
+         Steps({"keydown Control_L", "keydown Alt_L", "keydown 2", "keyup 2", "keyup Alt_L", "keyup Control_L"}), '2',
+         false, true, false, true, 7},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
