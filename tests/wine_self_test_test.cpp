@@ -30,6 +30,7 @@
 namespace {
 
 constexpr int kRate = 48000;
+constexpr double kPi = 3.14159265358979323846;
 
 std::string WinPath(const std::string &unixPath) {
     std::string w = "Z:" + unixPath;
@@ -115,7 +116,7 @@ void ExpectInOrder(const std::string &log, std::initializer_list<const char *> t
 
 // Amplitude of the 1 kHz component of [from, from + n).
 double ToneAmplitude(const std::vector<float> &x, size_t from, size_t n) {
-    const double c = 2.0 * std::cos(2.0 * M_PI * 1000.0 / kRate);
+    const double c = 2.0 * std::cos(2.0 * kPi * 1000.0 / kRate);
     double s1 = 0, s2 = 0;
     for (size_t i = from; i < from + n; i++) {
         const double s0 = x[i] + c * s1 - s2;
