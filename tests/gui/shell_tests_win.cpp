@@ -169,8 +169,8 @@ protected:
     HWND Ctl(int id) { return ChildById(app.wnd, id); }
     bool Checked(int id) { return IsChecked(Ctl(id)); }
 
-    // The program's window to the top left, the sink window beside it with
-    // the pointer and the keyboard.
+    // The program's window to the top left, the sink window in the opposite
+    // corner with the pointer and the keyboard.
     void MakeSink() {
         WNDCLASSW wc = {};
         wc.lpfnWndProc = SinkProc;
@@ -178,12 +178,12 @@ protected:
         wc.lpszClassName = L"OrvalenTestKeySink";
         RegisterClassW(&wc);
         SetWindowPos(app.wnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        RECT r;
-        GetWindowRect(app.wnd, &r);
-        sink = CreateWindowExW(WS_EX_TOPMOST, L"OrvalenTestKeySink", L"sink", WS_POPUP | WS_VISIBLE, r.right + 20,
-                               r.bottom + 20, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+        // The bottom right corner of the screen, above everything.
+        const int x = GetSystemMetrics(SM_CXSCREEN) - 220, y = GetSystemMetrics(SM_CYSCREEN) - 120;
+        sink = CreateWindowExW(WS_EX_TOPMOST, L"OrvalenTestKeySink", L"sink", WS_POPUP | WS_VISIBLE, x, y, 200, 100,
+                               nullptr, nullptr, wc.hInstance, nullptr);
         ASSERT_NE(sink, nullptr);
-        ASSERT_EQ(Xdo("mousemove " + std::to_string(r.right + 120) + " " + std::to_string(r.bottom + 70)), 0)
+        ASSERT_EQ(Xdo("mousemove " + std::to_string(x + 100) + " " + std::to_string(y + 50)), 0)
             << "xdotool did not run (package xdotool)";
         SetForegroundWindow(sink);
         SetFocus(sink);
