@@ -1,5 +1,6 @@
 #include "ui/meters_win.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -42,23 +43,29 @@ void DrawStateIndicator(HDC dc, Gdiplus::GpGraphics *g, const MeterStateIndicato
 
 namespace {
 
-// Everything the panel shows, in pixels and texts: two ticks with the same
-// picture need no second paint. The peaks keep falling by 15 % a tick long
-// after they look empty, so comparing values instead would repaint forever.
-std::string PanelPicture(const UiState *ui, const Engine *e) {
+// What each part of the panel shows, in pixels and texts: part 0 is the
+// title line with its state indicator, parts 1 to 9 the rows. A part whose
+// picture did not change since the last request needs no repaint. The
+// peaks keep falling by 15 % a tick long after they look empty, so
+// comparing values instead would repaint forever.
+constexpr int kMeterParts = 1 + kMeterRowCount;
+
+void PanelPictures(const UiState *ui, const Engine *e, std::string parts[kMeterParts]) {
     const UiRect &r = ui->layout.metersRect;
     const int w = r.width(), h = r.height();
     const Skin &skin = SkinAt(ui->app ? ui->app->currentSkin : 0);
     const MeterGains gains = ReadMeterGains(e->meters);
     const int fx = ui->app ? EffectIndex(ui->app->liveParams.fx_type) : 0;
-    std::string pic = std::to_string(w) + "x" + std::to_string(h) + "/" + std::to_string(fx) + "/" +
-                      std::to_string(e->flags.micMuted.load()) + std::to_string(e->flags.beepHeld.load()) +
-                      std::to_string(e->engineRunning ? 1 : 0) + std::to_string(skin.panel);
+    // The size and the skin change every part.
+    const std::string frame = std::to_string(w) + "x" + std::to_string(h) + "/" + std::to_string(skin.panel) + "/";
+    parts[0] = frame + std::to_string(fx) + "/" + std::to_string(e->flags.micMuted.load()) +
+               std::to_string(e->flags.beepHeld.load()) + std::to_string(e->engineRunning ? 1 : 0);
     const int lw = MeterLabelWidth(w);
     for (int i = 0; i < kMeterRowCount; i++) {
         const MeterRow row = ComputeMeterRow(i, ui->meters, gains, skin);
         const MeterRowGeometry geo = ComputeMeterRowGeometry(MeterRowRect(w, h, i), lw);
-        pic += "|" + row.valueText + ":";
+        std::string &pic = parts[1 + i];
+        pic = frame + row.valueText + ":";
         if (row.form == MeterForm::Segmented) {
             pic += std::to_string(MeterLitSegments(row.fraction, MeterSegmentCount(geo.x0, geo.x1)));
             pic += "," + std::to_string((int)std::lround(MeterHoldMarkerX(geo.x0, geo.x1, row.hold) * 4));
@@ -66,7 +73,11 @@ std::string PanelPicture(const UiState *ui, const Engine *e) {
             pic += std::to_string((int)std::lround(MeterPlainFillWidth(geo.x0, geo.x1, row.fraction) * 4));
         }
     }
-    return pic;
+}
+
+// Part k's rectangle in panel coordinates.
+UiRect PartRect(int k, int w, int h) {
+    return k == 0 ? UiRect{0, 0, w, kMeterTitleHeight} : MeterRowRect(w, h, k - 1);
 }
 
 }  // namespace
@@ -75,11 +86,18 @@ void TickMeters(UiState *ui, Engine *e) {
     TickMeters(&ui->meters, &e->meters, e->engineRunning);
     const UiRect &r = ui->layout.metersRect;
     if (!ui->mainWindow || r.empty()) return;
-    std::string pic = PanelPicture(ui, e);
-    if (pic == ui->metersPicture) return;
-    ui->metersPicture = std::move(pic);
-    RECT rc = ToRECT(r);
-    InvalidateRect(ui->mainWindow, &rc, FALSE);
+    std::string parts[kMeterParts];
+    PanelPictures(ui, e, parts);
+    ui->metersPicture.resize(kMeterParts);
+    for (int k = 0; k < kMeterParts; k++) {
+        if (parts[k] == ui->metersPicture[k]) continue;
+        ui->metersPicture[k] = std::move(parts[k]);
+        // Several rects make one update region; the paint draws the parts
+        // its bounding box meets.
+        const UiRect pr = PartRect(k, r.width(), r.height());
+        RECT rc = {r.left + pr.left, r.top + pr.top, r.left + pr.right, r.top + pr.bottom};
+        InvalidateRect(ui->mainWindow, &rc, FALSE);
+    }
 }
 
 void DrawMeterRow(HDC dc, Gdiplus::GpGraphics *g, const UiRect &rect, const MeterRow &row, int labelWidth,
@@ -117,30 +135,42 @@ void DrawMeterRow(HDC dc, Gdiplus::GpGraphics *g, const UiRect &rect, const Mete
                  DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
 }
 
-void PaintMeters(HDC dc, const UiState *ui, const Engine *e) {
+void PaintMeters(HDC dc, const UiState *ui, const Engine *e, const RECT &update) {
     const UiRect &r = ui->layout.metersRect;
     const int w = r.width(), h = r.height();
     if (w <= 0 || h <= 0) return;
+    // The part of the panel the update box reaches, in panel coordinates.
+    RECT box = {std::max(0, (int)update.left - r.left), std::max(0, (int)update.top - r.top),
+                std::min(w, (int)update.right - r.left), std::min(h, (int)update.bottom - r.top)};
+    if (box.right <= box.left || box.bottom <= box.top) return;
+    const auto reaches = [&box](const UiRect &part) {
+        return part.left < box.right && part.right > box.left && part.top < box.bottom && part.bottom > box.top;
+    };
     Offscreen o;
     if (!BeginOffscreen(&o, dc, w, h)) return;
     const Skin &skin = SkinAt(ui->app ? ui->app->currentSkin : 0);
-    FillSolid(o.dc, RECT{0, 0, w, h}, skin.panel);
+    FillSolid(o.dc, box, skin.panel);
 
-    DrawSectionTitle(o.dc, UiRect{2, 0, w, 26}, "Vum\xC3\xA8tres", skin, ui->fonts);
-    FillSolid(o.dc, RECT{0, 28, w, 29}, skin.border);
-
-    const int fx = ui->app ? EffectIndex(ui->app->liveParams.fx_type) : 0;
-    const char *fxName = fx > 0 && fx < kEffectCount ? kEffectNames[fx] : nullptr;
-    const MeterStateIndicator state =
-        ComputeMeterState(e->flags.micMuted.load() != 0, e->flags.beepHeld.load() != 0, e->engineRunning, fxName,
-                          skin, w);
     Gdiplus::GpGraphics *g = BeginGraphics(o.dc);
-    DrawStateIndicator(o.dc, g, state, ui->fonts, w);
-
+    if (reaches(PartRect(0, w, h))) {
+        DrawSectionTitle(o.dc, UiRect{2, 0, w, 26}, "Vum\xC3\xA8tres", skin, ui->fonts);
+        FillSolid(o.dc, RECT{0, 28, w, 29}, skin.border);
+        const int fx = ui->app ? EffectIndex(ui->app->liveParams.fx_type) : 0;
+        const char *fxName = fx > 0 && fx < kEffectCount ? kEffectNames[fx] : nullptr;
+        const MeterStateIndicator state = ComputeMeterState(e->flags.micMuted.load() != 0,
+                                                            e->flags.beepHeld.load() != 0, e->engineRunning, fxName,
+                                                            skin, w);
+        DrawStateIndicator(o.dc, g, state, ui->fonts, w);
+    }
     const MeterGains gains = ReadMeterGains(e->meters);
     const int lw = MeterLabelWidth(w);
-    for (int i = 0; i < kMeterRowCount; i++)
+    for (int i = 0; i < kMeterRowCount; i++) {
+        if (!reaches(PartRect(1 + i, w, h))) continue;
         DrawMeterRow(o.dc, g, MeterRowRect(w, h, i), ComputeMeterRow(i, ui->meters, gains, skin), lw, skin, ui->fonts);
+    }
     EndGraphics(g);
-    EndOffscreen(&o, dc, r.left, r.top);
+    // Only what was drawn goes to the window: the rest of the bitmap is blank.
+    BitBlt(dc, r.left + box.left, r.top + box.top, box.right - box.left, box.bottom - box.top, o.dc, box.left,
+           box.top, SRCCOPY);
+    DiscardOffscreen(&o);
 }

@@ -44,6 +44,7 @@ struct UiState {
     bool tabSwitchRedraw = false; // set by a change of page, consumed by the layout
 
     MeterDisplay meters;  // smoothed peaks, run on the interface tick
-    std::string metersPicture;  // what the meters panel showed at its last repaint request
+    // What the meters title line and each row showed at the last repaint request.
+    std::vector<std::string> metersPicture;
     EqGraphState eq;      // selected and dragged band of the EQ graph
 };

@@ -24,6 +24,7 @@
 #include "ui/buttons_win.h"
 #include "ui/controls.h"
 #include "ui/controls_win.h"
+#include "ui/draw_win.h"
 #include "ui/eq_graph_win.h"
 #include "ui/layout_win.h"
 #include "ui/meters_win.h"
@@ -189,8 +190,12 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(w, &ps);
-        PaintMeters(dc, &p->ui, p->engine);
-        if (p->app.currentTab == 1) PaintEqGraph(dc, &p->ui);
+        // The meters' 30 repaints a second must not drag the graph along:
+        // each part paints only when the update region reaches it.
+        const RECT meters = ToRECT(p->ui.layout.metersRect), graph = ToRECT(p->ui.layout.eqGraphRect);
+        RECT overlap;
+        if (IntersectRect(&overlap, &ps.rcPaint, &meters)) PaintMeters(dc, &p->ui, p->engine, ps.rcPaint);
+        if (p->app.currentTab == 1 && IntersectRect(&overlap, &ps.rcPaint, &graph)) PaintEqGraph(dc, &p->ui);
         EndPaint(w, &ps);
         return 0;
     }
