@@ -88,7 +88,7 @@ void ApplySkin(UiState *ui, int n) {
         EnumChildWindows(w, InvalidateChild, 0);
         RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
-    SaveSettings(ui->app);
+    // The skin command that calls this saves the choice right after.
 }
 
 LRESULT AnswerControlColour(UiState *ui, UINT msg, HDC dc, HWND control) {

@@ -12,9 +12,9 @@
 // and kept for the program's lifetime; null only when the system refused it.
 HBRUSH SkinBrushOf(int skin, SkinBrush b);
 
-// Makes skin n current: the skin buttons, the title bar, the combo themes,
-// every child repainted at once, and the settings saved. n outside 0..8 is
-// ignored.
+// Makes skin n current: the skin buttons, the title bar, the combo themes
+// and every child repainted at once (the skin command saves the choice).
+// n outside 0..8 is ignored.
 void ApplySkin(UiState *ui, int n);
 
 // Dark or light title bar with the skin's caption colours, when the desktop
