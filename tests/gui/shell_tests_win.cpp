@@ -583,21 +583,20 @@ void MinimizedStart(const GuiSandbox &box, GuiApp &app, bool serverAnswers) {
     ASSERT_TRUE(WaitFor([&] { return (w = FindProcessWindow(app.pi.dwProcessId, L"OrvalenWnd")) != nullptr; },
                         kWindowTimeoutMs));
     app.wnd = w;
-    // The window is shown (or not) right after its creation handler.
-    Sleep(500);
-    Sync(w);
+    // The creation handler starts the engine (which logs its outcome); the
+    // window is shown, or not, right after it.
+    const std::string outcome = serverAnswers ? "En marche" : "Choisis un micro et une sortie.";
+    EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(box.logPath).find(outcome) != std::string::npos; }, 30000))
+        << "the engine was not asked to start:\n" << ReadFileBytes(box.logPath);
+    ASSERT_TRUE(Sync(w, 20000));
     if (tray) {
         EXPECT_FALSE(IsWindowVisible(w)) << "an icon exists: the window stays hidden";
     } else {
-        EXPECT_TRUE(IsWindowVisible(w)) << "no icon: the window is minimised, not hidden";
-        EXPECT_TRUE(IsIconic(w));
+        EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(w) && IsIconic(w); }, 3000))
+            << "no icon: the window is minimised, not hidden";
     }
-    const std::string log = ReadFileBytes(box.logPath);
     if (serverAnswers) {
-        EXPECT_NE(log.find("En marche"), std::string::npos) << log;
         EXPECT_EQ(WindowTextOf(ChildById(w, IDC_START)), "\xE2\x96\xA0   ARR\xC3\x8ATER");  // "■   ARRÊTER"
-    } else {
-        EXPECT_NE(log.find("Choisis un micro et une sortie."), std::string::npos) << "the engine was not asked to start";
     }
 }
 
