@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #ifndef _WIN32
@@ -41,9 +42,15 @@ std::string WinPath(const std::string &unixPath) {
 
 // A private program folder (no sound folder beside the executable: the
 // nine built-in sounds) and a private APPDATA with a settings file.
+// The folder goes at the end unless a check failed (then it is kept, with
+// the recording, for a look).
 struct SelfTestRun {
     std::string root, exe, appData, settingsPath, logPath;
     int exitCode = -1;
+    ~SelfTestRun() {
+        std::error_code ec;
+        if (!root.empty() && !::testing::Test::HasFailure()) std::filesystem::remove_all(root, ec);
+    }
 };
 
 const char kSettings[] =
@@ -241,7 +248,7 @@ TEST_F(WineSelfTest, RunsEveryStepLogsItsLineAndTheCableCarriesTheTimeline) {
     ExpectInOrder(log, {"demarre", "En marche", "Micro coup\xC3\xA9.", "Micro r\xC3\xA9" "activ\xC3\xA9.", "AUTOTEST v3"});
 
     std::vector<float> x(cable.buf.begin(), cable.buf.begin() + cable.frames.load());
-    // Kept beside the run's files for a look when a check below fails.
+    // Beside the run's files, for a look when a check below fails.
     const std::string recording = run.root + "/cable-48k-mono-f32.raw";
     WriteFileReplacing(recording, std::string((const char *)x.data(), x.size() * sizeof(float)));
     SCOPED_TRACE("recording: " + recording);
