@@ -257,7 +257,15 @@ TEST_F(GuiStart, TabOptionOpensTheFunEffectsPage) {
 // out-of-range skin leaves the saved one; the window opens all the same.
 TEST_F(GuiStart, GarbageOnTheCommandLineStillOpensTheWindow) {
     ASSERT_TRUE(WriteFileBytes(box.settingsPath, "[opt]\r\ntab=4\r\nskin=2\r\n"));
-    ASSERT_NE(Start(L"--bogus -x /? --skin=99 x--tab=abc --minimizedX"), nullptr);
+    // Options are found anywhere, glued or not: "--minimizedX" starts it
+    // minimised (hidden when the notification area took the icon), so the
+    // window is looked for whether it shows or not.
+    std::string why;
+    ASSERT_TRUE(LaunchProgram(&app, box, L"--bogus -x /? --skin=99 x--tab=abc --minimizedX", env, &why)) << why;
+    ASSERT_TRUE(WaitFor([&] { return (app.wnd = FindProcessWindow(app.pi.dwProcessId, L"OrvalenWnd")) != nullptr; },
+                        kWindowTimeoutMs));
+    ASSERT_TRUE(Sync(app.wnd, 20000));
+    EXPECT_FALSE(IsWindowVisible(app.wnd) && !IsIconic(app.wnd)) << "started minimised or hidden";
     EXPECT_TRUE(IsChecked(Ctl(IDC_TAB_BASE + 0)));
     EXPECT_TRUE(IsChecked(Ctl(IDC_SKIN_BASE + 2)));
     EXPECT_EQ(Close(), 0u);
