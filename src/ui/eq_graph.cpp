@@ -113,10 +113,15 @@ bool EqRectContains(const UiRect &r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
+// The band a press or click at (x, y) is on: -1 outside the graph or away
+// from every point.
+static int PointedBand(const EqGeometry &g, const VoiceParams &p, int x, int y) {
+    return EqRectContains(g.rect, x, y) ? EqHitTest(g, p, x, y) : -1;
+}
+
 EqAction EqLeftDown(EqGraphState *s, const EqGeometry &g, const VoiceParams &p, int x, int y) {
     EqAction a;
-    if (!EqRectContains(g.rect, x, y)) return a;
-    const int hit = EqHitTest(g, p, x, y);
+    const int hit = PointedBand(g, p, x, y);
     if (hit < 0) return a;
     a.handled = true;
     s->selectedBand = hit;
@@ -128,8 +133,7 @@ EqAction EqLeftDown(EqGraphState *s, const EqGeometry &g, const VoiceParams &p, 
 
 EqAction EqLeftDoubleClick(EqGraphState *s, const EqGeometry &g, VoiceParams *p, int x, int y) {
     EqAction a;
-    if (!EqRectContains(g.rect, x, y)) return a;
-    const int hit = EqHitTest(g, *p, x, y);
+    const int hit = PointedBand(g, *p, x, y);
     if (hit < 0) return a;
     a.handled = true;
     s->selectedBand = hit;
@@ -162,8 +166,7 @@ EqAction EqLeftUp(EqGraphState *s) {
 
 EqAction EqRightUp(EqGraphState *s, const EqGeometry &g, VoiceParams *p, int x, int y) {
     EqAction a;
-    if (!EqRectContains(g.rect, x, y)) return a;
-    const int hit = EqHitTest(g, *p, x, y);
+    const int hit = PointedBand(g, *p, x, y);
     if (hit < 0) return a;
     a.handled = true;
     s->selectedBand = hit;
