@@ -10,31 +10,17 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "gui_driver_win.h"
+#include "gui_fixture_win.h"
 #include "ui/button_look.h"
 #include "ui/control_ids.h"
 #include "ui/skins.h"
 
 namespace {
 
-const int kWindowTimeoutMs = 30000;
-const int kExitTimeoutMs = 20000;
 // Anti-aliasing and the gradient's sampling leave a few steps of slack.
 const int kTolerance = 3;
 
-std::string Hex(uint32_t c) {
-    std::ostringstream s;
-    s << "#" << std::hex << std::uppercase;
-    s.width(6);
-    s.fill('0');
-    s << c;
-    return s.str();
-}
-
-bool Near(uint32_t a, uint32_t b, int tol = kTolerance) {
-    return std::abs(ColourR(a) - ColourR(b)) <= tol && std::abs(ColourG(a) - ColourG(b)) <= tol &&
-           std::abs(ColourB(a) - ColourB(b)) <= tol;
-}
+bool Near(uint32_t a, uint32_t b, int tol = kTolerance) { return ColourDistance(a, b) <= tol; }
 
 int Brightness(uint32_t c) { return ColourR(c) + ColourG(c) + ColourB(c); }
 
@@ -54,36 +40,11 @@ uint32_t EdgeNear(const Capture &c, int left, int y, uint32_t expected) {
     EXPECT_TRUE(Near((actual), (expected), (tol))) << #actual << " = " << Hex(actual) << ", expected " \
                                                    << Hex(expected)
 
-class ButtonsTest : public ::testing::Test {
+class ButtonsTest : public ProgramTest {
 protected:
-    GuiSandbox box;
-    GuiApp app;
-
-    void SetUp() override {
-        const std::wstring exe = FindProgramExe();
-        ASSERT_TRUE(FileExists(exe)) << "the program is not built: " << Narrow(exe);
-        std::string why;
-        ASSERT_TRUE(MakeSandbox(&box, exe, &why)) << why;
-    }
-    void TearDown() override {
-        if (app.running) {
-            DWORD code = 0;
-            if (!CloseProgram(&app, kExitTimeoutMs, &code)) ADD_FAILURE() << "the program did not end after WM_CLOSE";
-        }
-        KillProgram(&app);
-        RemoveSandbox(&box);
-    }
     HWND Start(const std::wstring &args = L"") {
-        std::string why;
-        if (!LaunchProgram(&app, box, args, {}, &why)) {
-            ADD_FAILURE() << why;
-            return nullptr;
-        }
-        HWND w = WaitMainWindow(&app, kWindowTimeoutMs);
-        if (!w) {
-            ADD_FAILURE() << "no main window";
-            return nullptr;
-        }
+        HWND w = ProgramTest::Start(args);
+        if (!w) return nullptr;
         SetClientSize(w, 1240, 780);
         // Nothing may be hot: the pointer leaves the window.
         SetCursorPos(0, 0);
@@ -243,9 +204,7 @@ protected:
     void SetUp() override {
         ButtonsTest::SetUp();
         if (HasFatalFailure()) return;
-        wchar_t server[1024];
-        if (!GetEnvironmentVariableW(L"PULSE_SERVER", server, 1024))
-            GTEST_SKIP() << "no private sound server: run this suite through orvalen_pulse_run";
+        RequireSoundServer();
     }
 };
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "gui_driver_win.h"
+#include "gui_fixture_win.h"
 #include "params/params.h"
 #include "soundboard/sound_packs.h"
 #include "ui/control_ids.h"
@@ -19,8 +19,6 @@
 
 namespace {
 
-const int kWindowTimeoutMs = 30000;
-const int kExitTimeoutMs = 20000;
 // Where CTest points the suites that must find no sound server. Wine hands
 // a new process the Unix environment of the one that starts it, so the
 // sound server the program reaches is chosen outside this program.
@@ -123,50 +121,8 @@ void PackCounts(const GuiSandbox &box, int *packs, int *sounds) {
     delete sb;
 }
 
-class GuiTest : public ::testing::Test {
+class GuiTest : public ProgramTest {
 protected:
-    GuiSandbox box;
-    GuiApp app;
-    std::wstring exe;
-    std::vector<std::pair<std::wstring, std::wstring>> env;
-
-    void SetUp() override {
-        exe = FindProgramExe();
-        ASSERT_TRUE(FileExists(exe)) << "the program is not built: " << Narrow(exe);
-        std::string why;
-        ASSERT_TRUE(MakeSandbox(&box, exe, &why)) << why;
-    }
-    void TearDown() override {
-        if (app.running) {
-            DWORD code = 0;
-            if (!CloseProgram(&app, kExitTimeoutMs, &code)) ADD_FAILURE() << "the program did not end after WM_CLOSE";
-        }
-        KillProgram(&app);
-        RemoveSandbox(&box);
-    }
-
-    // Starts the program and waits for its visible main window.
-    HWND Start(const std::wstring &args = L"") {
-        std::string why;
-        if (!LaunchProgram(&app, box, args, env, &why)) {
-            ADD_FAILURE() << why;
-            return nullptr;
-        }
-        HWND w = WaitMainWindow(&app, kWindowTimeoutMs);
-        if (!w) {
-            DWORD code = 0;
-            if (WaitProgramExit(&app, 0, &code)) ADD_FAILURE() << "the program ended with code " << code << " before showing its window";
-            else ADD_FAILURE() << "no visible OrvalenWnd window after " << kWindowTimeoutMs / 1000 << " s";
-        }
-        return w;
-    }
-    DWORD Close() {
-        DWORD code = 0xDEAD;
-        EXPECT_TRUE(CloseProgram(&app, kExitTimeoutMs, &code)) << "the program did not end after WM_CLOSE";
-        KillProgram(&app);
-        return code;
-    }
-    HWND Ctl(int id) { return ChildById(app.wnd, id); }
     std::string Text(int id) { return WindowTextOf(Ctl(id)); }
     std::string Setting(const char *section, const char *key) {
         std::string v;
@@ -260,8 +216,7 @@ TEST_F(GuiStart, GarbageOnTheCommandLineStillOpensTheWindow) {
     // Options are found anywhere, glued or not: "--minimizedX" starts it
     // minimised (hidden when the notification area took the icon), so the
     // window is looked for whether it shows or not.
-    std::string why;
-    ASSERT_TRUE(LaunchProgram(&app, box, L"--bogus -x /? --skin=99 x--tab=abc --minimizedX", env, &why)) << why;
+    ASSERT_TRUE(Launch(L"--bogus -x /? --skin=99 x--tab=abc --minimizedX"));
     ASSERT_TRUE(WaitFor([&] { return (app.wnd = FindProcessWindow(app.pi.dwProcessId, L"OrvalenWnd")) != nullptr; },
                         kWindowTimeoutMs));
     ASSERT_TRUE(Sync(app.wnd, 20000));

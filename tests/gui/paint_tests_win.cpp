@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_driver_win.h"
+#include "gui_fixture_win.h"
 #include "params/params.h"
 #include "ui/control_ids.h"
 #include "ui/controls.h"
@@ -22,21 +22,7 @@
 
 namespace {
 
-const int kWindowTimeoutMs = 30000;
 const char kStopText[] = "\xE2\x96\xA0   ARR\xC3\x8ATER";  // "■   ARRÊTER"
-
-// Largest per-channel difference of two colours.
-int ColourDistance(uint32_t a, uint32_t b) {
-    int d = 0;
-    for (int shift = 0; shift <= 16; shift += 8) d = std::max(d, std::abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)));
-    return d;
-}
-
-std::string Hex(uint32_t c) {
-    char b[16];
-    std::snprintf(b, sizeof b, "#%06X", c & 0xFFFFFF);
-    return b;
-}
 
 // Checks one pixel against a colour, naming the place on failure.
 void ExpectColour(const Capture &cap, int x, int y, uint32_t want, int tolerance, const std::string &what) {
@@ -54,34 +40,18 @@ void ExpectEdge(const Capture &cap, int x, int y, int dx, int dy, uint32_t want,
         << what << " at (" << x << ", " << y << "): " << Hex(a) << " / " << Hex(b) << ", expected " << Hex(want);
 }
 
-class PaintTest : public ::testing::Test {
+class PaintTest : public ProgramTest {
 public:
-    GuiSandbox box;
-    GuiApp app;
-
-    void SetUp() override {
-        const std::wstring exe = FindProgramExe();
-        ASSERT_TRUE(FileExists(exe)) << "the program is not built: " << Narrow(exe);
-        std::string why;
-        ASSERT_TRUE(MakeSandbox(&box, exe, &why)) << why;
-    }
     void TearDown() override {
-        if (app.running) CloseProgram(&app, 20000, nullptr);
+        // Whether the close works is not what these tests look at.
+        if (app.running) CloseProgram(&app, kExitTimeoutMs, nullptr);
         KillProgram(&app);
-        RemoveSandbox(&box);
+        ProgramTest::TearDown();
     }
     // Starts the program with a client area of 1240 x 780.
     HWND Start(const std::wstring &args) {
-        std::string why;
-        if (!LaunchProgram(&app, box, args, {}, &why)) {
-            ADD_FAILURE() << why;
-            return nullptr;
-        }
-        HWND w = WaitMainWindow(&app, kWindowTimeoutMs);
-        if (!w) {
-            ADD_FAILURE() << "no main window";
-            return nullptr;
-        }
+        HWND w = ProgramTest::Start(args);
+        if (!w) return nullptr;
         SetClientSize(w, 1240, 780);
         Sleep(300);
         Sync(w);
@@ -350,9 +320,7 @@ protected:
     void SetUp() override {
         PaintTest::SetUp();
         if (HasFatalFailure()) return;
-        wchar_t server[1024];
-        if (!GetEnvironmentVariableW(L"PULSE_SERVER", server, 1024))
-            GTEST_SKIP() << "no private sound server: run this suite through orvalen_pulse_run";
+        RequireSoundServer();
     }
 };
 

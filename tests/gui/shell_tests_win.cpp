@@ -14,15 +14,13 @@
 #include <vector>
 
 #include "app/tray_menu.h"
-#include "gui_driver_win.h"
+#include "gui_fixture_win.h"
 #include "params/params.h"
 #include "params/slots.h"
 #include "ui/control_ids.h"
 
 namespace {
 
-const int kWindowTimeoutMs = 30000;
-const int kExitTimeoutMs = 20000;
 const UINT kTrayMessage = WM_APP + 1;  // the main window's tray callback
 
 // --- a window of this process that holds the keyboard and notes every key
@@ -128,45 +126,14 @@ bool PlatformTrayAnswers(HWND owner) {
     return added;
 }
 
-class ShellGuiTest : public ::testing::Test {
+class ShellGuiTest : public ProgramTest {
 protected:
-    GuiSandbox box;
-    GuiApp app;
     HWND sink = nullptr;
 
-    void SetUp() override {
-        std::string why;
-        const std::wstring exe = FindProgramExe();
-        ASSERT_TRUE(FileExists(exe)) << "the program is not built: " << Narrow(exe);
-        ASSERT_TRUE(MakeSandbox(&box, exe, &why)) << why;
-    }
     void TearDown() override {
-        if (app.running) {
-            DWORD code = 0;
-            if (!CloseProgram(&app, kExitTimeoutMs, &code)) ADD_FAILURE() << "the program did not end after WM_CLOSE";
-        }
-        KillProgram(&app);
+        ProgramTest::TearDown();
         if (sink) DestroyWindow(sink);
-        RemoveSandbox(&box);
     }
-
-    HWND Start(const std::wstring &args = L"") {
-        std::string why;
-        if (!LaunchProgram(&app, box, args, {}, &why)) {
-            ADD_FAILURE() << why;
-            return nullptr;
-        }
-        HWND w = WaitMainWindow(&app, kWindowTimeoutMs);
-        if (!w) ADD_FAILURE() << "no visible main window";
-        return w;
-    }
-    DWORD Close() {
-        DWORD code = 0xDEAD;
-        EXPECT_TRUE(CloseProgram(&app, kExitTimeoutMs, &code)) << "the program did not end after WM_CLOSE";
-        KillProgram(&app);
-        return code;
-    }
-    HWND Ctl(int id) { return ChildById(app.wnd, id); }
     bool Checked(int id) { return IsChecked(Ctl(id)); }
 
     // The program's window to the top left, the sink window in the opposite

@@ -10,46 +10,14 @@
 #include <map>
 #include <string>
 
-#include "gui_driver_win.h"
+#include "gui_fixture_win.h"
 #include "ui/control_ids.h"
 #include "ui/skins.h"
 
 namespace {
 
-const int kWindowTimeoutMs = 30000;
-const int kExitTimeoutMs = 20000;
-
-class SkinsGuiTest : public ::testing::Test {
+class SkinsGuiTest : public ProgramTest {
 protected:
-    GuiSandbox box;
-    GuiApp app;
-
-    void SetUp() override {
-        const std::wstring exe = FindProgramExe();
-        ASSERT_TRUE(FileExists(exe)) << "the program is not built: " << Narrow(exe);
-        std::string why;
-        ASSERT_TRUE(MakeSandbox(&box, exe, &why)) << why;
-    }
-    void TearDown() override {
-        if (app.running) {
-            DWORD code = 0;
-            if (!CloseProgram(&app, kExitTimeoutMs, &code)) ADD_FAILURE() << "the program did not end after WM_CLOSE";
-        }
-        KillProgram(&app);
-        RemoveSandbox(&box);
-    }
-    bool Launch(const std::wstring &args) {
-        std::string why;
-        const bool ok = LaunchProgram(&app, box, args, {}, &why);
-        if (!ok) ADD_FAILURE() << why;
-        return ok;
-    }
-    HWND Start(const std::wstring &args) {
-        if (!Launch(args)) return nullptr;
-        HWND w = WaitMainWindow(&app, kWindowTimeoutMs);
-        if (!w) ADD_FAILURE() << "no visible main window";
-        return w;
-    }
     std::string Setting(const char *section, const char *key) {
         std::string v;
         return IniFileValue(box.settingsPath, section, key, &v) ? v : "<missing>";
@@ -81,12 +49,6 @@ bool HasColour(const Capture &c, RECT r, uint32_t colour) {
         for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, c.width); x++)
             if (c.Pixel(x, y) == colour) return true;
     return false;
-}
-
-std::string Hex(uint32_t c) {
-    char b[16];
-    snprintf(b, sizeof b, "#%06X", c & 0xFFFFFF);
-    return b;
 }
 
 // ---------------------------------------------------------------------------
