@@ -44,6 +44,20 @@ void Out(const char *fmt, ...) {
     std::fflush(stdout);
 }
 
+// Lets the repaint settle, then saves the client area as <out>\<kind>-<n>.bmp
+// and reports it in the line scripts read ("<kind>: <n> <file>").
+bool SaveShot(HWND wnd, const std::wstring &out, const char *kind, int n) {
+    Sleep(400);
+    Capture cap;
+    const std::wstring file = out + L"\\" + Widen(kind) + L"-" + std::to_wstring(n) + L".bmp";
+    if (CaptureClient(wnd, &cap) && SaveBmp(cap, file)) {
+        Out("%s: %d %ls\n", kind, n, file.c_str());
+        return true;
+    }
+    Out("error: %s %d not captured\n", kind, n);
+    return false;
+}
+
 std::wstring Arg(int argc, wchar_t **argv, const wchar_t *name, const wchar_t *def = L"") {
     for (int i = 1; i + 1 < argc; i++)
         if (wcscmp(argv[i], name) == 0) return argv[i + 1];
@@ -187,15 +201,7 @@ int Shots(int argc, wchar_t **argv) {
     int failures = 0;
     for (int page = 0; page < kPageCount; page++) {
         ClickButton(ChildById(wnd, IDC_TAB_BASE + page));
-        Sleep(400);
-        Capture cap;
-        wchar_t name[32];
-        swprintf(name, 32, L"\\page-%d.bmp", page);
-        if (CaptureClient(wnd, &cap) && SaveBmp(cap, out + name)) Out("page: %d %ls\n", page, (out + name).c_str());
-        else {
-            Out("error: page %d not captured\n", page);
-            failures++;
-        }
+        if (!SaveShot(wnd, out, "page", page)) failures++;
     }
     if (!skinsPage.empty()) {
         // The skin buttons live on page 4; the picture is taken on the
@@ -214,15 +220,7 @@ int Shots(int argc, wchar_t **argv) {
                 failures++;
             }
             ClickButton(ChildById(wnd, IDC_TAB_BASE + page));
-            Sleep(400);
-            Capture cap;
-            wchar_t name[32];
-            swprintf(name, 32, L"\\skin-%d.bmp", n);
-            if (CaptureClient(wnd, &cap) && SaveBmp(cap, out + name)) Out("skin: %d %ls\n", n, (out + name).c_str());
-            else {
-                Out("error: skin %d not captured\n", n);
-                failures++;
-            }
+            if (!SaveShot(wnd, out, "skin", n)) failures++;
         }
     }
     DWORD code = 0;
