@@ -265,10 +265,13 @@ TEST_F(WineSelfTest, RunsEveryStepLogsItsLineAndTheCableCarriesTheTimeline) {
     const long tol = kRate * 15 / 100;  // 150 ms: late ticks, lost milliseconds
 
     // Pad 0 starts 1.2 s before the beep, at the pads' volume (-6 dB): its
-    // first second is found there, with its gain.
+    // start is found there, with its gain.
     static BuiltinSounds sounds;
     MakeBuiltinSounds(&sounds);
-    const size_t tn = kRate;
+    // The pads' first 300 ms: a stretch the audio path under Wine drops
+    // later in the second (seen once: 120 ms gone after pad 0 started)
+    // then neither pulls the fit off the pad's start nor lowers its gain.
+    const size_t tn = kRate * 3 / 10;
     const PadFit pad0 = FitPad(x, tb - 12 * kRate / 10 - tol, tb - 12 * kRate / 10 + tol, sounds.sounds[0], tn);
     EXPECT_NEAR(pad0.gain, 0.5, 0.2) << "pad 0 not on the cable 1.2 s before the beep";
 
