@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "dsp/process_audio.h"
+#include "engine/process_audio.h"
 #include "effects/fun_effect.h"
 #include "params/params.h"
 #include "speech_like.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_voices.h"
-#include "dsp/process_audio.h"
+#include "engine/process_audio.h"
 #include "params/params.h"
 
 namespace {

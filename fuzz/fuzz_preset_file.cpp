@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "params/preset_file.h"
 
 static std::string g_base;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "app/ini.h"
+#include "base/ini.h"
 #include "app/settings.h"
 #include "engine/engine.h"
 #include "soundboard/sound_packs.h"

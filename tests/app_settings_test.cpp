@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/fileio.h"
-#include "app/ini.h"
+#include "base/fileio.h"
+#include "base/ini.h"
 #include "app/settings.h"
 #include "test_util.h"
 

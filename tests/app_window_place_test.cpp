@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/ini.h"
-#include "app/logo_mask.h"
+#include "base/ini.h"
+#include "ui/logo_mask.h"
 #include "app/window_place.h"
 #include "test_util.h"
 

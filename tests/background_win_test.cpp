@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/logo_mask.h"
+#include "ui/logo_mask.h"
 #include "app/settings.h"
 #include "ui/background_win.h"
 #include "ui/skins.h"

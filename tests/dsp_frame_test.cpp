@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/process_audio.h"
+#include "engine/process_audio.h"
 #include "dsp_test_util.h"
 #include "miniaudio.h"
 

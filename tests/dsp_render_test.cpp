@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/fileio.h"
-#include "dsp/render.h"
+#include "base/fileio.h"
+#include "engine/render.h"
 #include "dsp_test_util.h"
 #include "miniaudio.h"
 #include "soundboard/decode.h"

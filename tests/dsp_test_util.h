@@ -20,7 +20,7 @@
 #include "dsp/input_stage.h"
 #include "dsp/limiter.h"
 #include "dsp/filter_design.h"
-#include "dsp/process_audio.h"
+#include "engine/process_audio.h"
 #include "params/params.h"
 
 constexpr double kTestRate = 48000;

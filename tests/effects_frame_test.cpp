@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dsp/filter_design.h"
-#include "dsp/render.h"
+#include "engine/render.h"
 #include "effects/fx_common.h"
 #include "effects/fx_voices.h"
 #include "effects_test_util.h"

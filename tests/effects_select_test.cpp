@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/ini.h"
+#include "base/ini.h"
 #include "app/settings.h"
 #include "app/voice_actions.h"
 #include "effects/fun_effect.h"

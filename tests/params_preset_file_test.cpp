@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ini.h"
+#include "base/ini.h"
 #include "app/voice_actions.h"
 #include "params/preset_file.h"
 #include "params/presets.h"

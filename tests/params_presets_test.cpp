@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/ini.h"
+#include "base/ini.h"
 #include "app/voice_actions.h"
 #include "params/presets.h"
 #include "params_files_test_util.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/ini.h"
+#include "base/ini.h"
 #include "app/voice_actions.h"
 #include "params/slots.h"
 #include "params_files_test_util.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/ini.h"
+#include "base/ini.h"
 #include "app/settings.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "params/preset_file.h"
 #include "params/slots.h"
 #include "params/voice_keys.h"

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "app/ini.h"
+#include "base/ini.h"
 #include "app/settings.h"
 #include "app/sound_pack_actions.h"
 #include "engine_test_util.h"

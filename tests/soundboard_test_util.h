@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "miniaudio.h"
 #include "soundboard/decode.h"
 #include "test_util.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "params/params.h"
 
 // A fresh, empty folder for one test, under the system's temporary folder.

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <string>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "ui/controls_win.h"
 #include "ui/knob.h"
 #include "ui/knob_win.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dsp/process_audio.h"
+#include "engine/process_audio.h"
 #include "ui/meters.h"
 
 TEST(Meters, PeakRowsShowDbTextAndFraction) {

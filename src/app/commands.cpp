@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/fileio.h"
-#include "app/ini.h"
+#include "base/fileio.h"
+#include "base/ini.h"
 #include "app/settings.h"
 #include "app/sound_pack_actions.h"
 #include "app/voice_actions.h"

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "app/fileio.h"
-#include "app/ini.h"
+#include "base/fileio.h"
+#include "base/ini.h"
+#include "base/log.h"
 
 void InitPaths(AppState *app, const std::string &appdata, const std::string &exeFolder) {
     // The platform caps these paths at 260 characters; a longer APPDATA is
@@ -76,21 +77,7 @@ void SaveSettings(AppState *app) {
     IniSave(app->settingsPath, doc);
 }
 
-void AppendLog(const AppState *app, const std::string &text) {
-    int h, m, s;
-    LocalTimeOfDay(&h, &m, &s);
-    char stamp[16];
-    std::snprintf(stamp, sizeof stamp, "%02d:%02d:%02d  ", h, m, s);
-    // Line feeds inside the text become CR LF, as in a text-mode file.
-    std::string line = stamp;
-    for (char c : text) {
-        if (c == '\n') line += '\r';
-        line += c;
-    }
-    line += "\r\n";
-    if (!FileExists(app->logPath)) line = "\xEF\xBB\xBF" + line;
-    AppendToFile(app->logPath, line, nullptr);
-}
+void AppendLog(const AppState *app, const std::string &text) { AppendLogLine(app->logPath, text); }
 
 void SetStatus(AppState *app, const std::string &text) {
     if (app->hooks.showStatus) app->hooks.showStatus(app->hooks.user, text);

@@ -1,8 +1,8 @@
 #include "app/sound_pack_actions.h"
 
-#include "app/ini.h"
+#include "base/ini.h"
 #include "app/settings.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "soundboard/sound_packs.h"
 
 const char *const kPackLoadRefusedText = "Sons non rechargés : arrête d'abord le traitement.";

@@ -1,7 +1,7 @@
 #include "app/voice_actions.h"
 
 #include "app/settings.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "effects/fun_effect.h"
 #include "effects/select_effect.h"
 #include "params/preset_file.h"

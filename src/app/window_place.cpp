@@ -1,7 +1,7 @@
 #include "app/window_place.h"
 
-#include "app/fileio.h"
-#include "app/ini.h"
+#include "base/fileio.h"
+#include "base/ini.h"
 
 int StoredWidth(int w) { return w < kMinClientWidth ? kDefaultWindowWidth : w; }
 int StoredHeight(int h) { return h < kMinClientHeight ? kDefaultWindowHeight : h; }

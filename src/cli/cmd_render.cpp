@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "cli/commands.h"
 #include "cli/voice_args.h"
-#include "dsp/render.h"
+#include "engine/render.h"
 #include "soundboard/decode.h"
 #include "soundboard/encode.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "cli/commands.h"
 #include "soundboard/encode.h"
 #include "soundboard/sound_packs.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 
 std::vector<std::string> CommandLineUtf8(int argc, char **argv) {
     SetConsoleOutputCP(CP_UTF8);

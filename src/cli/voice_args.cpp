@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/fileio.h"
-#include "app/ini.h"
+#include "base/fileio.h"
+#include "base/ini.h"
 #include "params/preset_file.h"
 #include "params/presets.h"
 #include "params/voice_keys.h"

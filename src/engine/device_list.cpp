@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/ini.h"
+#include "base/ini.h"
 #include "engine/engine.h"
 #include "soundboard/sound_packs.h"
 

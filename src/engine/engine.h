@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/settings.h"
-#include "dsp/process_audio.h"
+#include "engine/process_audio.h"
 #include "miniaudio.h"
 
 struct SoundBoard;

@@ -1,7 +1,7 @@
 #include "params/preset_file.h"
 
-#include "app/fileio.h"
-#include "app/ini.h"
+#include "base/fileio.h"
+#include "base/ini.h"
 #include "params/voice_keys.h"
 
 const char *const kPresetFileVersion = "3.7.0";

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/fileio.h"
-#include "app/ini.h"
-#include "app/text.h"
+#include "base/fileio.h"
+#include "base/ini.h"
+#include "base/text.h"
 #include "params/voice_keys.h"
 
 std::string SlotSection(int slot) {

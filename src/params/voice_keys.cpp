@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/ini.h"
-#include "app/text.h"
+#include "base/ini.h"
+#include "base/text.h"
 
 std::string FormatParamForFile(double value) {
     char buf[64];

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "miniaudio.h"
 
 // The library's own file layer, wrapped: open, read, tell and close pass

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "miniaudio.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/fileio.h"
-#include "app/text.h"
+#include "base/fileio.h"
+#include "base/text.h"
 #include "soundboard/decode.h"
 #include "soundboard/level.h"
 

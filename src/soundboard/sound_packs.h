@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
 #include "soundboard/builtin_sounds.h"
 #include "soundboard/pad_sound.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "app/settings.h"
 #include "ui/background.h"
 #include "ui/draw_win.h"

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "app/logo_mask.h"
+#include "ui/logo_mask.h"
 #include "ui/ui_state_win.h"
 
 // Answers WM_ERASEBKGND of `window` with `dc`. A device context of another

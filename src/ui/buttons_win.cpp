@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "ui/button_look.h"
 #include "ui/controls.h"
 #include "ui/draw_win.h"

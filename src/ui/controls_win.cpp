@@ -6,7 +6,7 @@
 #include <uxtheme.h>
 
 #include "app/commands.h"
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "engine/engine.h"
 #include "soundboard/sound_packs.h"
 #include "ui/knob.h"

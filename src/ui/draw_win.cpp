@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "ui/controls.h"
 #include "ui/text_pair.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/logo_mask.h"
+#include "ui/logo_mask.h"
 
 // Draws the logo with its top-left corner at (x, y), `width` pixels wide
 // (height H × width / W), its ink `colour` at `opacity` (0..255) over

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dsp/process_audio.h"
+#include "engine/process_audio.h"
 
 namespace {
 

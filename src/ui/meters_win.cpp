@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "app/settings.h"
 #include "effects/fun_effect.h"
 #include "engine/engine.h"

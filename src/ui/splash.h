@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/logo_mask.h"
+#include "ui/logo_mask.h"
 #include "ui/layout.h"
 
 constexpr int kSplashFadeInMs = 350;

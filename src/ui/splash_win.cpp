@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "app/window_place.h"
 #include "ui/controls.h"
 #include "ui/draw_win.h"

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/logo_mask.h"
+#include "ui/logo_mask.h"
 
 // What the splash paints with; read while the splash exists.
 struct SplashArt {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "app/tray_menu.h"
 
 void SetAutostart(bool on) {

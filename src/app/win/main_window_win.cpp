@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "app/fileio.h"
-#include "app/ini.h"
+#include "base/fileio.h"
+#include "base/ini.h"
 #include "app/self_test.h"
 #include "app/voice_actions.h"
 #include "app/win/autostart_win.h"

@@ -8,7 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/commands.h"
-#include "app/logo_mask.h"
+#include "ui/logo_mask.h"
 #include "app/settings.h"
 #include "engine/engine.h"
 #include "soundboard/sound_packs.h"

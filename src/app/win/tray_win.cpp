@@ -1,6 +1,6 @@
 #include "app/win/tray_win.h"
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "app/tray_menu.h"
 #include "app/win/program_win.h"
 #include "ui/controls.h"

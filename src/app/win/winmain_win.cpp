@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/fileio.h"
+#include "base/fileio.h"
 #include "app/sound_pack_actions.h"
 #include "app/sound_pack_actions.h"
 #include "app/win/program_win.h"

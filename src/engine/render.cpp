@@ -1,10 +1,10 @@
-#include "dsp/render.h"
+#include "engine/render.h"
 
 #include <algorithm>
 #include <new>
 
 #include "dsp/denormals.h"
-#include "dsp/process_audio.h"
+#include "engine/process_audio.h"
 
 bool BeginVoiceRender(VoiceRender *r, const VoiceParams &params, int blockFrames) {
     *r = VoiceRender{};

@@ -1,4 +1,4 @@
-#include "app/fileio.h"
+#include "base/fileio.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/process_audio.h"
+#include "engine/process_audio.h"
 
 #include <algorithm>
 #include <cmath>

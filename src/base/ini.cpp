@@ -1,7 +1,7 @@
-#include "app/ini.h"
+#include "base/ini.h"
 
-#include "app/fileio.h"
-#include "app/text.h"
+#include "base/fileio.h"
+#include "base/text.h"
 
 static std::string Trim(const std::string &s) {
     size_t b = 0, e = s.size();

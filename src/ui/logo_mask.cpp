@@ -1,4 +1,4 @@
-#include "app/logo_mask.h"
+#include "ui/logo_mask.h"
 
 bool ParseLogoMask(const void *data, size_t size, LogoMask *mask) {
     *mask = LogoMask();
