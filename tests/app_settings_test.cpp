@@ -78,7 +78,8 @@ TEST(Settings, RoundTripOfEveryKey) {
     a.trayMinimize = 0;
     a.currentTab = 5;
     a.currentSkin = 8;
-    a.engineRunning = 1;
+    const bool running = true;  // the engine's own flag
+    a.engineRunning = &running;
     SaveSettings(&a);
 
     std::string text = ReadText(a.settingsPath);

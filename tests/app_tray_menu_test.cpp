@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/engine_actions.h"
 #include "app/tray_menu.h"
 #include "effects/fun_effect.h"
 #include "engine/engine.h"

@@ -64,18 +64,18 @@ TEST(EngineDeviceChoice, EnumeratesAndPreselectsThroughTheLibrary) {
 
     SavedDeviceNames saved;
     saved.mon = "Realtek";
-    ChooseDevices(e, &app, saved);
-    EXPECT_EQ(ui.selection[0], 1);
-    EXPECT_EQ(ui.selection[1], 2);
-    EXPECT_EQ(ui.selection[2], 0);  // the saved headset wins over "A50 Game"
-    EXPECT_TRUE(ui.statuses.empty());
+    const EngineReport found = ChooseDevices(e, saved);
+    EXPECT_EQ(e->choice.selected[0], 1);
+    EXPECT_EQ(e->choice.selected[1], 2);
+    EXPECT_EQ(e->choice.selected[2], 0);  // the saved headset wins over "A50 Game"
+    EXPECT_TRUE(found.events.empty());
 
     // Without the cable: the first playback device and the warning.
     fake.playback = {"Haut-parleurs (Realtek)", "Casque"};
     EnumerateDevices(e);
-    ChooseDevices(e, &app, SavedDeviceNames());
-    EXPECT_EQ(ui.selection[1], 0);
-    EXPECT_EQ(ui.selection[2], 1);
+    ChooseDevicesAndShow(&ui.shell, SavedDeviceNames());
+    EXPECT_EQ(e->choice.selected[1], 0);
+    EXPECT_EQ(e->choice.selected[2], 1);
     ASSERT_EQ(ui.statuses.size(), 1u);
     EXPECT_EQ(ui.statuses[0],
               "Micro virtuel VB-CABLE introuvable : installe-le, puis choisis « CABLE Input » en sortie.");
@@ -112,13 +112,13 @@ TEST(EngineDeviceChoice, WithoutContextListsAreEmptyAndStartAsksForDevices) {
     EnumerateDevices(e);
     EXPECT_EQ(e->captureCount, 0u);
     EXPECT_EQ(e->playbackCount, 0u);
-    ChooseDevices(e, &app, SavedDeviceNames());
-    EXPECT_EQ(ui.selection[0], 0);
-    EXPECT_EQ(ui.selection[1], 0);
+    ChooseDevicesAndShow(&ui.shell, SavedDeviceNames());
+    EXPECT_EQ(e->choice.selected[0], 0);
+    EXPECT_EQ(e->choice.selected[1], 0);
     ASSERT_EQ(ui.statuses.size(), 1u);  // the missing cable
-    EXPECT_FALSE(StartEngine(e, &app));
+    EXPECT_FALSE(StartEngineAndShow(&ui.shell));
     EXPECT_EQ(ui.statuses.back(), "Choisis un micro et une sortie.");
-    EXPECT_EQ(app.engineRunning, 0);
+    EXPECT_FALSE(e->engineRunning);
     ShutdownEngine(e);
     delete e;
 }

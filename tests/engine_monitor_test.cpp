@@ -199,15 +199,15 @@ struct FakeEngineRig {
         fake.playback = std::move(playback);
         ConnectFakeUi(e, &app, &ui);
         EXPECT_TRUE(InitFakeEngine(e, &fake));
-        ui.selection[0] = 0;
-        ui.selection[1] = 0;
-        ui.selection[2] = -1;
-        EXPECT_TRUE(StartEngine(e, &app));
-        ui.monitorOn = 1;
+        e->choice.selected[0] = 0;
+        e->choice.selected[1] = 0;
+        e->choice.selected[2] = -1;
+        EXPECT_TRUE(StartEngineAndShow(&ui.shell));
+        e->choice.monitorOn = true;
         ui.statuses.clear();
     }
     ~FakeEngineRig() {
-        StopEngine(e, &app);
+        StopEngineAndShow(&ui.shell);
         ShutdownEngine(e);
         delete e;
     }
@@ -233,10 +233,10 @@ TEST(EngineMonitor, StartMonitorRefusalsLeaveTheEngineRunningAndTheFeedOff) {
     for (const Case &c : cases) {
         FakeEngineRig rig({"CABLE Input", "CABLE Input", "Casque"});
         rig.e->flags.monitorFeed = 1;  // left over: a refusal must clear it
-        rig.ui.selection[2] = c.monitor;
+        rig.e->choice.selected[2] = c.monitor;
         rig.fake.initResult = c.initResult;
         rig.fake.startResult = c.startResult;
-        EXPECT_FALSE(StartMonitor(rig.e, &rig.app)) << c.what;
+        EXPECT_FALSE(StartMonitorAndShow(&rig.ui.shell)) << c.what;
         ASSERT_EQ(rig.ui.statuses.size(), 1u) << c.what;
         EXPECT_EQ(rig.ui.statuses[0], c.status) << c.what;
         EXPECT_FALSE(rig.e->monitorRunning) << c.what;
@@ -250,15 +250,15 @@ TEST(EngineMonitor, StartMonitorRefusalsLeaveTheEngineRunningAndTheFeedOff) {
 
 TEST(EngineMonitor, StartMonitorDoesNothingUnlessEngineRunsBoxCheckedAndNoReplay) {
     FakeEngineRig rig({"CABLE Input", "Casque"});
-    rig.ui.selection[2] = 0;  // would be refused, so any attempt would show a text
-    rig.ui.monitorOn = 0;
-    EXPECT_FALSE(StartMonitor(rig.e, &rig.app));
-    rig.ui.monitorOn = 1;
+    rig.e->choice.selected[2] = 0;  // would be refused, so any attempt would show a text
+    rig.e->choice.monitorOn = false;
+    EXPECT_FALSE(StartMonitorAndShow(&rig.ui.shell));
+    rig.e->choice.monitorOn = true;
     rig.e->replayRunning = true;
-    EXPECT_FALSE(StartMonitor(rig.e, &rig.app));
+    EXPECT_FALSE(StartMonitorAndShow(&rig.ui.shell));
     rig.e->replayRunning = false;
-    StopEngine(rig.e, &rig.app);
-    EXPECT_FALSE(StartMonitor(rig.e, &rig.app));
+    StopEngineAndShow(&rig.ui.shell);
+    EXPECT_FALSE(StartMonitorAndShow(&rig.ui.shell));
     EXPECT_TRUE(rig.ui.statuses.empty());
     EXPECT_EQ(rig.e->flags.monitorFeed.load(), 0);
 }
@@ -270,37 +270,37 @@ TEST(EngineMonitor, HeadsetThatStopsByItselfIsClosedAndReportedOnceOwnStopsAreNo
     AppState app;
     FakeUi ui;
     ASSERT_TRUE(InitNullEngine(e, &app, &ui, true));
-    ui.monitorOn = 1;
-    app.monitorVolume = 0.3f;
-    ASSERT_TRUE(StartEngine(e, &app));
+    e->choice.monitorOn = true;
+    MonitorVolumeChanged(&ui.shell, 30, 0);
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     ASSERT_TRUE(e->monitorRunning);
     EXPECT_EQ(e->flags.monitorFeed.load(), 1);
-    EXPECT_EQ(e->monitorVolume.load(), 0.3f);
+    EXPECT_EQ(e->monitorVolume.load(), 0.3f);  // the start keeps the volume control's value
     EXPECT_TRUE(WaitUntil([&] { return e->mon_frames.load() >= 9600; }));
-    app.monitorVolume = 0.6f;  // the volume control moves; the tick passes it on
-    EngineTick(e, &app);
+    MonitorVolumeChanged(&ui.shell, 60, 0);  // the volume control moves while the monitor plays
+    EngineTickAndShow(&ui.shell);
     EXPECT_EQ(e->monitorVolume.load(), 0.6f);
     const size_t before = ui.statuses.size();
 
     // The library stops the device on its own and says so.
     ASSERT_EQ(ma_device_stop(&e->monitorDevice), MA_SUCCESS);
     EXPECT_TRUE(WaitUntil([&] { return e->monitorLost.load() != 0; }));
-    EngineTick(e, &app);
+    EngineTickAndShow(&ui.shell);
     ASSERT_EQ(ui.statuses.size(), before + 1);
     EXPECT_EQ(ui.statuses.back(), "Erreur audio : le retour casque s'est arrêté (casque débranché ?)");
     EXPECT_FALSE(e->monitorRunning);
     EXPECT_EQ(e->flags.monitorFeed.load(), 0);
     EXPECT_TRUE(e->engineRunning);
-    EngineTick(e, &app);
+    EngineTickAndShow(&ui.shell);
     EXPECT_EQ(ui.statuses.size(), before + 1);
 
     // The program's own stops: reopening, a restart, a stop. None is a loss.
-    ASSERT_TRUE(StartMonitor(e, &app));
-    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(StartMonitorAndShow(&ui.shell));
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     ASSERT_TRUE(e->monitorRunning);
-    StopEngine(e, &app);
+    StopEngineAndShow(&ui.shell);
     EXPECT_FALSE(e->monitorRunning);
-    EngineTick(e, &app);
+    EngineTickAndShow(&ui.shell);
     for (size_t i = before + 1; i < ui.statuses.size(); i++)
         EXPECT_EQ(ui.statuses[i].find("Erreur"), std::string::npos) << ui.statuses[i];
     ShutdownEngine(e);

@@ -1,7 +1,7 @@
 // Helpers for the monitor and recorder tests: an engine on miniaudio's null
 // backend (devices that run in real time on their own threads with no
-// sound server), a stand-in device record for calling the playback
-// callbacks directly, and a sink for the record button's text.
+// sound server) and a stand-in device record for calling the playback
+// callbacks directly.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,17 +15,6 @@
 #include "engine/engine.h"
 #include "engine_test_util.h"
 
-// The record button's text, as the last setRecordText call left it.
-inline std::string &RecordButtonText() {
-    static std::string text;
-    return text;
-}
-
-inline void ConnectRecordButton(Engine *e) {
-    RecordButtonText().clear();
-    e->ui.setRecordText = [](void *, const std::string &t) { RecordButtonText() = t; };
-}
-
 constexpr const char *kNullHeadsetName = "Casque test";
 
 // An engine on the null backend, its lists enumerated. The null backend has
@@ -35,7 +24,6 @@ constexpr const char *kNullHeadsetName = "Casque test";
 // monitor the headset entry when there is one, else 0.
 inline bool InitNullEngine(Engine *e, AppState *app, FakeUi *ui, bool headsetEntry) {
     ConnectFakeUi(e, app, ui);
-    ConnectRecordButton(e);
     ma_backend null = ma_backend_null;
     if (!InitEngine(e, &null, 1)) return false;
     EnumerateDevices(e);
@@ -49,9 +37,9 @@ inline bool InitNullEngine(Engine *e, AppState *app, FakeUi *ui, bool headsetEnt
         e->playbackDevices = list;
         e->playbackCount = 2;
     }
-    ui->selection[0] = 0;
-    ui->selection[1] = 0;
-    ui->selection[2] = headsetEntry ? 1 : 0;
+    e->choice.selected[0] = 0;
+    e->choice.selected[1] = 0;
+    e->choice.selected[2] = headsetEntry ? 1 : 0;
     return true;
 }
 

@@ -22,11 +22,11 @@ TEST(EngineRecorder, RecordNeedsTheEngineReplayNeedsACompleteRecording) {
     ConnectFakeUi(e.get(), &app, &ui);
     ASSERT_TRUE(InitRecorder(e.get()));
 
-    EXPECT_FALSE(StartRecording(e.get(), &app));
-    EXPECT_FALSE(StartReplay(e.get(), &app, true));
+    EXPECT_FALSE(StartRecordingAndShow(&ui.shell));
+    EXPECT_FALSE(StartReplayAndShow(&ui.shell, true));
     e->recorder.rec_len = kRecordCapacity;  // a recording in progress
     e->recorder.rec_pos = 1000;
-    EXPECT_FALSE(StartReplay(e.get(), &app, false));
+    EXPECT_FALSE(StartReplayAndShow(&ui.shell, false));
     const std::vector<std::string> want = {"Démarre d'abord le traitement (bouton DÉMARRER).",
                                            "Enregistre d'abord 10 secondes.", "Enregistre d'abord 10 secondes."};
     EXPECT_EQ(ui.statuses, want);
@@ -59,12 +59,12 @@ TEST(EngineRecorder, TapFillsBothBuffersAndTheTickFollowsItToTheEnd) {
     e->engineRunning = true;  // no device: this test is the audio thread
     e->device.sampleRate = 48000;
 
-    ASSERT_TRUE(StartRecording(e, &app));
+    ASSERT_TRUE(StartRecordingAndShow(&ui.shell));
     EXPECT_EQ(ui.statuses.back(), "⏺ Enregistrement 10 s : parle normalement, puis crie un coup, puis chuchote…");
     EXPECT_EQ(e->recorder.rec_len.load(), 480000);
     EXPECT_EQ(e->recorder.rec_pos.load(), 0);
-    RecorderTick(e, &app);
-    EXPECT_EQ(RecordButtonText(), kRecordingProgress0);
+    ShowEngineReport(&ui.shell, RecorderTick(e));
+    EXPECT_EQ(ui.recordText, kRecordingProgress0);
 
     const uint32_t block = 4800;
     std::vector<float> in(block), out(2 * block);
@@ -74,9 +74,9 @@ TEST(EngineRecorder, TapFillsBothBuffersAndTheTickFollowsItToTheEnd) {
     };
     runBlock(0);
     EXPECT_EQ(e->recorder.rec_pos.load(), 4800);
-    RecorderTick(e, &app);
-    EXPECT_EQ(RecordButtonText(), "⏺  Enregistrement…  0.1 / 10 s");
-    EXPECT_FALSE(StartReplay(e, &app, false));  // not finished yet
+    ShowEngineReport(&ui.shell, RecorderTick(e));
+    EXPECT_EQ(ui.recordText, "⏺  Enregistrement…  0.1 / 10 s");
+    EXPECT_FALSE(StartReplayAndShow(&ui.shell, false));  // not finished yet
     EXPECT_EQ(ui.statuses.back(), "Enregistre d'abord 10 secondes.");
 
     for (int b = 1; b < 100; b++) runBlock(b);
@@ -87,11 +87,11 @@ TEST(EngineRecorder, TapFillsBothBuffersAndTheTickFollowsItToTheEnd) {
         EXPECT_EQ(e->recorder.rec_processed[i], x) << i;  // bypass: the output is the input
     }
     const size_t before = ui.statuses.size();
-    RecorderTick(e, &app);
-    EXPECT_EQ(RecordButtonText(), "⏺   Refaire un enregistrement (10 s)");
+    ShowEngineReport(&ui.shell, RecorderTick(e));
+    EXPECT_EQ(ui.recordText, "⏺   Refaire un enregistrement (10 s)");
     ASSERT_EQ(ui.statuses.size(), before + 1);
     EXPECT_EQ(ui.statuses.back(), "✅ Enregistré ! Clique « Réécouter TRAITÉ » puis « Réécouter BRUT » pour comparer.");
-    RecorderTick(e, &app);  // said once
+    ShowEngineReport(&ui.shell, RecorderTick(e));  // said once
     EXPECT_EQ(ui.statuses.size(), before + 1);
 
     // A complete recording stays as it is while the engine runs on.
@@ -100,9 +100,9 @@ TEST(EngineRecorder, TapFillsBothBuffersAndTheTickFollowsItToTheEnd) {
     EXPECT_EQ(e->recorder.rec_raw[0], -0.5f);
 
     // A new recording starts over without the "recorded" message.
-    ASSERT_TRUE(StartRecording(e, &app));
-    RecorderTick(e, &app);
-    EXPECT_EQ(RecordButtonText(), kRecordingProgress0);
+    ASSERT_TRUE(StartRecordingAndShow(&ui.shell));
+    ShowEngineReport(&ui.shell, RecorderTick(e));
+    EXPECT_EQ(ui.recordText, kRecordingProgress0);
     runBlock(3);
     EXPECT_EQ(e->recorder.rec_raw[0], (float)((3 * block) % 1000) / 1000.0f - 0.5f);
     EXPECT_EQ(ui.statuses.size(), before + 2);
@@ -164,13 +164,13 @@ struct NullRig {
     FakeUi ui;
     NullRig() {
         EXPECT_TRUE(InitNullEngine(e, &app, &ui, true));
-        ui.monitorOn = 1;
-        EXPECT_TRUE(StartEngine(e, &app));
+        e->choice.monitorOn = true;
+        EXPECT_TRUE(StartEngineAndShow(&ui.shell));
         EXPECT_TRUE(e->monitorRunning);
     }
     ~NullRig() {
-        StopReplay(e, &app);
-        StopEngine(e, &app);
+        StopReplayAndShow(&ui.shell);
+        StopEngineAndShow(&ui.shell);
         ShutdownEngine(e);
         delete e;
     }
@@ -181,7 +181,7 @@ TEST(EngineRecorder, ReplayPausesTheMonitorSwitchesVersionsAndEndsByItself) {
     Engine *e = rig.e;
     PutRecording(e, 24000);  // half a second
 
-    ASSERT_TRUE(StartReplay(e, &rig.app, false));
+    ASSERT_TRUE(StartReplayAndShow(&rig.ui.shell, false));
     EXPECT_TRUE(e->replayRunning);
     EXPECT_FALSE(e->monitorRunning);
     EXPECT_EQ(e->flags.monitorFeed.load(), 0);
@@ -189,26 +189,26 @@ TEST(EngineRecorder, ReplayPausesTheMonitorSwitchesVersionsAndEndsByItself) {
     EXPECT_TRUE(WaitUntil([&] { return e->replay_pos.load() > 0; }));
 
     // The other version while the first plays: it starts over from 0.
-    ASSERT_TRUE(StartReplay(e, &rig.app, true));
+    ASSERT_TRUE(StartReplayAndShow(&rig.ui.shell, true));
     EXPECT_EQ(rig.ui.statuses.back(), "▶ Réécoute : ta voix BRUTE.");
     EXPECT_EQ(e->replay_raw.load(), 1);
     EXPECT_LT(e->replay_pos.load(), 24000);
     EXPECT_FALSE(e->monitorRunning);
-    EngineTick(e, &rig.app);
+    EngineTickAndShow(&rig.ui.shell);
     EXPECT_TRUE(e->replayRunning);
 
     ASSERT_TRUE(WaitUntil([&] { return e->replay_pos.load() >= 24000; }));
-    EngineTick(e, &rig.app);
+    EngineTickAndShow(&rig.ui.shell);
     EXPECT_EQ(rig.ui.statuses.back(), "Réécoute terminée.");
     EXPECT_FALSE(e->replayRunning);
     EXPECT_TRUE(e->monitorRunning);  // the box is checked: the monitor comes back
     EXPECT_EQ(e->flags.monitorFeed.load(), 1);
     const size_t after = rig.ui.statuses.size();
-    EngineTick(e, &rig.app);
+    EngineTickAndShow(&rig.ui.shell);
     EXPECT_EQ(rig.ui.statuses.size(), after);
 
     // The stop button with nothing playing still says so; the monitor stays.
-    StopReplayCommand(e, &rig.app);
+    StopReplayCommand(&rig.ui.shell);
     EXPECT_EQ(rig.ui.statuses.back(), "Réécoute arrêtée.");
     EXPECT_TRUE(e->monitorRunning);
 }
@@ -218,8 +218,8 @@ TEST(EngineRecorder, RecordingEndsAReplayAndALostReplayDeviceIsReported) {
     Engine *e = rig.e;
     PutRecording(e, 480000);
 
-    ASSERT_TRUE(StartReplay(e, &rig.app, true));
-    ASSERT_TRUE(StartRecording(e, &rig.app));
+    ASSERT_TRUE(StartReplayAndShow(&rig.ui.shell, true));
+    ASSERT_TRUE(StartRecordingAndShow(&rig.ui.shell));
     EXPECT_FALSE(e->replayRunning);
     EXPECT_TRUE(e->monitorRunning);
     EXPECT_EQ(rig.ui.statuses.back(), "⏺ Enregistrement 10 s : parle normalement, puis crie un coup, puis chuchote…");
@@ -233,10 +233,10 @@ TEST(EngineRecorder, RecordingEndsAReplayAndALostReplayDeviceIsReported) {
     const uint64_t seen = e->meters.frames_done.load();
     EXPECT_TRUE(WaitUntil([&] { return e->meters.frames_done.load() >= seen + 2 * 480 + 1; }));
     PutRecording(e, 480000);
-    ASSERT_TRUE(StartReplay(e, &rig.app, false));
+    ASSERT_TRUE(StartReplayAndShow(&rig.ui.shell, false));
     ASSERT_EQ(ma_device_stop(&e->replayDevice), MA_SUCCESS);  // the headset goes away
     EXPECT_TRUE(WaitUntil([&] { return e->replayLost.load() != 0; }));
-    EngineTick(e, &rig.app);
+    EngineTickAndShow(&rig.ui.shell);
     EXPECT_FALSE(e->replayRunning);
     EXPECT_TRUE(e->monitorRunning);
     EXPECT_EQ(rig.ui.statuses.back(), "Erreur audio : la réécoute s'est arrêtée (casque débranché ?)");
@@ -251,23 +251,23 @@ TEST(EngineRecorder, ReplayOnAHeadsetThatWillNotOpenGivesTheMonitorItsChance) {
     FakeUi ui;
     ConnectFakeUi(e, &app, &ui);
     ASSERT_TRUE(InitFakeEngine(e, &fake));
-    ui.selection[0] = 0;
-    ui.selection[1] = 0;
-    ui.selection[2] = 1;
-    ASSERT_TRUE(StartEngine(e, &app));
+    e->choice.selected[0] = 0;
+    e->choice.selected[1] = 0;
+    e->choice.selected[2] = 1;
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     PutRecording(e, 4800);
-    ui.monitorOn = 1;
+    e->choice.monitorOn = true;
     fake.initResult = MA_NO_DEVICE;
     ui.statuses.clear();
 
-    EXPECT_FALSE(StartReplay(e, &app, true));
+    EXPECT_FALSE(StartReplayAndShow(&ui.shell, true));
     const std::string unavailable = std::string("Casque indisponible : ") + ma_result_description(MA_NO_DEVICE);
     // Once for the replay, once for the monitor that tried to come back.
     EXPECT_EQ(ui.statuses, std::vector<std::string>({unavailable, unavailable}));
     EXPECT_FALSE(e->replayRunning);
     EXPECT_FALSE(e->monitorRunning);
     EXPECT_TRUE(e->engineRunning);
-    StopEngine(e, &app);
+    StopEngineAndShow(&ui.shell);
     ShutdownEngine(e);
     delete e;
 }

@@ -35,7 +35,7 @@ struct EngineStreamTest : ::testing::Test {
         InitHandover(&handover, app.liveParams);
         app.handover = &handover;
         ASSERT_TRUE(InitFakeEngine(e, &fake));
-        ChooseDevices(e, &app, SavedDeviceNames());
+        ChooseDevicesAndShow(&ui.shell, SavedDeviceNames());
     }
     void TearDown() override {
         ShutdownEngine(e);
@@ -49,9 +49,8 @@ struct EngineStreamTest : ::testing::Test {
 };
 
 TEST_F(EngineStreamTest, StartRunsAndStopStops) {
-    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     EXPECT_TRUE(e->engineRunning);
-    EXPECT_EQ(app.engineRunning, 1);
     EXPECT_EQ(ui.startText, "■   ARRÊTER");
     ASSERT_FALSE(ui.statuses.empty());
     EXPECT_EQ(ui.statuses.back(),
@@ -61,16 +60,15 @@ TEST_F(EngineStreamTest, StartRunsAndStopStops) {
 
     // A healthy stream is left alone by the tick.
     size_t shown = ui.statuses.size();
-    EngineTick(e, &app);
+    EngineTickAndShow(&ui.shell);
     EXPECT_TRUE(e->engineRunning);
     EXPECT_EQ(ui.statuses.size(), shown);
 
-    StopEngine(e, &app);
+    StopEngineAndShow(&ui.shell);
     EXPECT_FALSE(e->engineRunning);
-    EXPECT_EQ(app.engineRunning, 0);
     EXPECT_EQ(ui.startText, "▶   DÉMARRER");
     // The program's own stop is no loss: nothing is reported, now or later.
-    EngineTick(e, &app);
+    EngineTickAndShow(&ui.shell);
     EXPECT_EQ(ui.statuses.size(), shown);
     EXPECT_EQ(e->deviceLost.load(), 0);
 }
@@ -78,9 +76,9 @@ TEST_F(EngineStreamTest, StartRunsAndStopStops) {
 TEST_F(EngineStreamTest, StaleOrMissingSelectionAsksForDevices) {
     const int bad[][2] = {{-1, 1}, {1, -1}, {2, 1}, {0, 2}};
     for (const auto &sel : bad) {
-        ui.selection[0] = sel[0];
-        ui.selection[1] = sel[1];
-        EXPECT_FALSE(StartEngine(e, &app));
+        e->choice.selected[0] = sel[0];
+        e->choice.selected[1] = sel[1];
+        EXPECT_FALSE(StartEngineAndShow(&ui.shell));
         EXPECT_EQ(ui.statuses.back(), "Choisis un micro et une sortie.");
         EXPECT_FALSE(e->engineRunning);
         EXPECT_EQ(ui.startText, "▶   DÉMARRER");
@@ -89,14 +87,13 @@ TEST_F(EngineStreamTest, StaleOrMissingSelectionAsksForDevices) {
 
 TEST_F(EngineStreamTest, OpenAndStartFailuresReportTheLibraryText) {
     fake.initResult = MA_NO_DEVICE;
-    EXPECT_FALSE(StartEngine(e, &app));
+    EXPECT_FALSE(StartEngineAndShow(&ui.shell));
     EXPECT_EQ(ui.statuses.back(), std::string("Erreur audio : ") + ma_result_description(MA_NO_DEVICE));
     EXPECT_FALSE(e->engineRunning);
-    EXPECT_EQ(app.engineRunning, 0);
 
     fake.initResult = MA_SUCCESS;
     fake.startResult = MA_FAILED_TO_START_BACKEND_DEVICE;
-    EXPECT_FALSE(StartEngine(e, &app));
+    EXPECT_FALSE(StartEngineAndShow(&ui.shell));
     EXPECT_EQ(ui.statuses.back(),
               std::string("Erreur au démarrage : ") + ma_result_description(MA_FAILED_TO_START_BACKEND_DEVICE));
     EXPECT_FALSE(e->engineRunning);
@@ -104,28 +101,27 @@ TEST_F(EngineStreamTest, OpenAndStartFailuresReportTheLibraryText) {
 
     // The device was released: a later start works.
     fake.startResult = MA_SUCCESS;
-    EXPECT_TRUE(StartEngine(e, &app));
+    EXPECT_TRUE(StartEngineAndShow(&ui.shell));
     EXPECT_TRUE(Flowing());
 }
 
 TEST_F(EngineStreamTest, RestartIsAFullStopAndStartAndAFailedOneLeavesItStopped) {
-    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     ASSERT_TRUE(Flowing());
-    ASSERT_TRUE(StartEngine(e, &app));  // restart
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));  // restart
     EXPECT_TRUE(e->engineRunning);
     EXPECT_TRUE(Flowing());
 
-    ui.selection[1] = 0;  // another output, which now fails to open
+    e->choice.selected[1] = 0;  // another output, which now fails to open
     fake.initResult = MA_DEVICE_NOT_INITIALIZED;
-    EXPECT_FALSE(StartEngine(e, &app));
+    EXPECT_FALSE(StartEngineAndShow(&ui.shell));
     EXPECT_FALSE(e->engineRunning);
-    EXPECT_EQ(app.engineRunning, 0);
     EXPECT_EQ(ui.startText, "▶   DÉMARRER");
     EXPECT_EQ(ui.trayTip, "Orvalen — arrêté");
 }
 
 TEST_F(EngineStreamTest, DeviceThatStopsByItselfIsReportedOnceAndTheEngineStops) {
-    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     ASSERT_TRUE(Flowing());
     size_t shown = ui.statuses.size();
 
@@ -134,20 +130,19 @@ TEST_F(EngineStreamTest, DeviceThatStopsByItselfIsReportedOnceAndTheEngineStops)
     EXPECT_EQ(e->deviceLost.load(), 1);  // raised by the library's notification
     EXPECT_TRUE(e->engineRunning);       // nothing changes until the tick
 
-    EngineTick(e, &app);
+    EngineTickAndShow(&ui.shell);
     EXPECT_FALSE(e->engineRunning);
-    EXPECT_EQ(app.engineRunning, 0);
     EXPECT_EQ(ui.startText, "▶   DÉMARRER");
     EXPECT_EQ(ui.trayTip, "Orvalen — arrêté");
     ASSERT_EQ(ui.statuses.size(), shown + 1);
     EXPECT_EQ(ui.statuses.back(), "Erreur audio : le périphérique s'est arrêté (débranché ?)");
 
-    EngineTick(e, &app);
+    EngineTickAndShow(&ui.shell);
     EXPECT_EQ(ui.statuses.size(), shown + 1);
 
     // Plugged back, the engine starts again.
     fake.unplugged = 0;
-    EXPECT_TRUE(StartEngine(e, &app));
+    EXPECT_TRUE(StartEngineAndShow(&ui.shell));
     EXPECT_TRUE(Flowing());
 }
 
@@ -166,14 +161,14 @@ TEST_F(EngineStreamTest, PadRequestedWhileStoppedPlaysAfterTheStartAndARestartSi
     TriggerPad(e, 0);
     EXPECT_EQ(e->flags.padTriggerMask.load(), 1u);
 
-    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     EXPECT_TRUE(WaitFor([&] { return e->meters.out_peak_max.load() > 0.2f; }));
-    StopEngine(e, &app);
+    StopEngineAndShow(&ui.shell);
     EXPECT_GT(e->audio->pad_pos[0], 0);  // ten seconds long: still playing when stopped
 
     // A restart silences the pads before the first block.
-    ASSERT_TRUE(StartEngine(e, &app));
-    StopEngine(e, &app);
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
+    StopEngineAndShow(&ui.shell);
     EXPECT_EQ(e->audio->pad_pos[0], -1);
     e->sounds = nullptr;
     delete sb;
@@ -184,10 +179,10 @@ TEST_F(EngineStreamTest, TheChainRunsTheSettingItStartedWithNotAnOlderPendingOne
     older.out_db = -3;
     PublishParams(&handover, older);  // pending, never taken: no stream ran
     app.liveParams.out_db = -1;
-    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     ASSERT_TRUE(Flowing());
     ASSERT_TRUE(Flowing());
-    StopEngine(e, &app);
+    StopEngineAndShow(&ui.shell);
     EXPECT_EQ(e->audio->chainParams.out_db, -1);
 }
 
@@ -198,13 +193,13 @@ TEST_F(EngineStreamTest, TheChainRunsTheSettingItStartedWithNotAnOlderPendingOne
 TEST_F(EngineStreamTest, CallbackTimingCountsOnlyWhileMeasuring) {
     CallbackTiming timing;
     e->timing = &timing;
-    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     ASSERT_TRUE(Flowing());
     EXPECT_EQ(timing.blocks.load(), 0u);
     timing.measuring.store(1);
     ASSERT_TRUE(WaitFor([&] { return timing.blocks.load() >= 3; }));
     timing.measuring.store(0);
-    StopEngine(e, &app);
+    StopEngineAndShow(&ui.shell);
     const uint64_t blocks = timing.blocks.load();
     EXPECT_GE(timing.frames.load(), blocks * timing.minFrames.load());
     EXPECT_LE(timing.frames.load(), blocks * timing.maxFrames.load());

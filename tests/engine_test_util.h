@@ -1,7 +1,9 @@
 // A fake audio backend for the engine tests: a table of capture and
 // playback device names, devices that fail to open or to start on demand,
 // and an "unplug" that makes the running stream fail the way a removed
-// device does (its read returns an error and the library stops it).
+// device does (its read returns an error and the library stops it). The
+// tests drive the engine through the shell's actions, so that what the
+// engine reports is checked as the user reads it.
 #pragma once
 
 #include <atomic>
@@ -11,8 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/commands.h"
+#include "app/engine_actions.h"
+#include "app/settings.h"
 #include "engine/device_list.h"
 #include "engine/engine.h"
+#include "ui/control_ids.h"
 
 struct FakeBackend {
     std::vector<std::string> capture, playback;
@@ -105,25 +111,32 @@ inline ma_result FakeContextInit(ma_context *, const ma_context_config *, ma_bac
     return MA_SUCCESS;
 }
 
-// The interface the engine talks to: plain variables, status lines kept.
+// The shell around the engine with plain variables for its controls: the
+// start button's caption, the record button's text, the tray tooltip and
+// every status line kept.
 struct FakeUi {
-    int selection[3] = {-1, -1, -1};
-    int monitorOn = 0;
-    std::string startText, trayTip;
+    std::string startText, recordText, trayTip;
     std::vector<std::string> statuses;
+    Shell shell;
 };
 
+inline FakeUi *AsFakeUi(void *u) { return static_cast<FakeUi *>(u); }
+
 inline void ConnectFakeUi(Engine *e, AppState *app, FakeUi *ui) {
-    e->ui.user = ui;
-    e->ui.getSelection = [](void *u, DeviceListId l) { return ((FakeUi *)u)->selection[(int)l]; };
-    e->ui.setSelection = [](void *u, DeviceListId l, int i) { ((FakeUi *)u)->selection[(int)l] = i; };
-    e->ui.setStartText = [](void *u, const std::string &t) { ((FakeUi *)u)->startText = t; };
-    e->ui.monitorChecked = [](void *u) { return ((FakeUi *)u)->monitorOn; };
-    e->ui.setTrayTip = [](void *u, const std::string &t) { ((FakeUi *)u)->trayTip = t; };
     app->hooks.user = ui;
-    app->hooks.showStatus = [](void *u, const std::string &t) { ((FakeUi *)u)->statuses.push_back(t); };
+    app->hooks.showStatus = [](void *u, const std::string &t) { AsFakeUi(u)->statuses.push_back(t); };
     app->settingsPath.clear();
     app->logPath.clear();
+    app->engineRunning = &e->engineRunning;
+    ui->shell.app = app;
+    ui->shell.engine = e;
+    ShellHooks &h = ui->shell.hooks;
+    h.user = ui;
+    h.setText = [](void *u, int id, const std::string &t) {
+        if (id == IDC_START) AsFakeUi(u)->startText = t;
+        if (id == IDC_REC) AsFakeUi(u)->recordText = t;
+    };
+    h.setTrayTip = [](void *u, const std::string &t) { AsFakeUi(u)->trayTip = t; };
 }
 
 // An engine on the fake backend, its devices enumerated.

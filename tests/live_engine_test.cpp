@@ -15,6 +15,7 @@
 #include "engine/monitor.h"
 #include "engine/pads.h"
 #include "engine/recorder.h"
+#include "app/engine_actions.h"
 #include "live_rig.h"
 #include "pulse_harness.h"
 #include "soundboard/sound_packs.h"
@@ -27,7 +28,7 @@ void Ticks(LiveRig *rig, double seconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(33));
-        EngineTick(rig->e, &rig->app);
+        EngineTickAndShow(&rig->shell);
     }
 }
 
@@ -108,7 +109,7 @@ TEST_F(LiveEngine, AutomaticChoiceFindsTheMicTheCableAndTheHeadset) {
 TEST_F(LiveEngine, SpeechReachesTheCableAndTheHeadsetLimited) {
     LiveRig rig;
     ASSERT_TRUE(rig.Init());
-    rig.monitorOn = 1;
+    rig.e->choice.monitorOn = true;
     // A quiet speaker, 14 dB down: the AGC has to lift him.
     ASSERT_EQ(RunPactl(*server, "set-sink-volume voice_feed 0.2"), 0);
     PulseClient pulse;
@@ -118,7 +119,7 @@ TEST_F(LiveEngine, SpeechReachesTheCableAndTheHeadsetLimited) {
     ASSERT_TRUE(OpenTap(&pulse.ctx, "cable.monitor", 30, &cable));
     ASSERT_TRUE(OpenTap(&pulse.ctx, "casque.monitor", 30, &headset));
 
-    ASSERT_TRUE(StartEngine(rig.e, &rig.app)) << (rig.statuses.empty() ? "" : rig.statuses.back());
+    ASSERT_TRUE(StartEngineAndShow(&rig.shell)) << (rig.statuses.empty() ? "" : rig.statuses.back());
     EXPECT_TRUE(rig.SawStatus("En marche  ·  48000 Hz  ·  " + std::string(kLiveMicName) + "  →  " + kLiveCableName));
     EXPECT_TRUE(rig.e->monitorRunning);
     // Let the AGC (1.5 s) settle, then listen to eight seconds: more than a
@@ -131,7 +132,7 @@ TEST_F(LiveEngine, SpeechReachesTheCableAndTheHeadsetLimited) {
     const uint32_t h1 = headset.frames.load(std::memory_order_acquire), h0 = h1 - std::min(h1, 6 * kRate);
     const uint32_t m1 = mic.frames.load(std::memory_order_acquire), m0 = m1 - std::min(m1, 6 * kRate);
     const float agcGain = rig.e->meters.agc_gain_db.load();
-    StopEngine(rig.e, &rig.app);
+    StopEngineAndShow(&rig.shell);
     CloseTap(&mic);
     CloseTap(&cable);
     CloseTap(&headset);
@@ -175,7 +176,7 @@ TEST_F(LiveEngine, MuteSilencesTheVoiceButNotPadsAndTheBeepIsATone) {
     ASSERT_TRUE(pulse.ok);
     SourceTap cable;
     ASSERT_TRUE(OpenTap(&pulse.ctx, "cable.monitor", 40, &cable));
-    ASSERT_TRUE(StartEngine(rig.e, &rig.app));
+    ASSERT_TRUE(StartEngineAndShow(&rig.shell));
 
     uint32_t voiced = RecordMore(&cable, &rig, 4);
     rig.e->flags.micMuted.exchange(1);
@@ -189,7 +190,7 @@ TEST_F(LiveEngine, MuteSilencesTheVoiceButNotPadsAndTheBeepIsATone) {
     RecordMore(&cable, &rig, 1);
     uint32_t beep = RecordMore(&cable, &rig, 2);
     SetBeepHeld(rig.e, false);
-    StopEngine(rig.e, &rig.app);
+    StopEngineAndShow(&rig.shell);
     CloseTap(&cable);
 
     // Voice, pad and beep together never pass the limiter's ceiling.
@@ -225,15 +226,15 @@ TEST_F(LiveEngine, MuteSilencesTheVoiceButNotPadsAndTheBeepIsATone) {
 TEST_F(LiveEngine, TenSecondRecordingHoldsBothVoicesAndReplaysOnTheHeadset) {
     LiveRig rig;
     ASSERT_TRUE(rig.Init());
-    rig.monitorOn = 1;
+    rig.e->choice.monitorOn = true;
     PulseClient pulse;
     ASSERT_TRUE(pulse.ok);
     SourceTap mic, cable, headset;
     ASSERT_TRUE(OpenTap(&pulse.ctx, "headset_mic", 40, &mic));
     ASSERT_TRUE(OpenTap(&pulse.ctx, "cable.monitor", 40, &cable));
-    ASSERT_TRUE(StartEngine(rig.e, &rig.app));
+    ASSERT_TRUE(StartEngineAndShow(&rig.shell));
     Ticks(&rig, 1);
-    ASSERT_TRUE(StartRecording(rig.e, &rig.app));
+    ASSERT_TRUE(StartRecordingAndShow(&rig.shell));
     RecorderTap *r = &rig.e->recorder;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     while (r->rec_pos.load() < r->rec_len.load() && std::chrono::steady_clock::now() < deadline) Ticks(&rig, 0.2);
@@ -262,7 +263,7 @@ TEST_F(LiveEngine, TenSecondRecordingHoldsBothVoicesAndReplaysOnTheHeadset) {
     ASSERT_TRUE(OpenTap(&pulse.ctx, "casque.monitor", 70, &headset));
     for (bool raw : {false, true}) {
         rig.statuses.clear();
-        ASSERT_TRUE(StartReplay(rig.e, &rig.app, raw));
+        ASSERT_TRUE(StartReplayAndShow(&rig.shell, raw));
         EXPECT_TRUE(rig.SawStatus(raw ? kReplayRawText : kReplayProcessedText));
         EXPECT_FALSE(rig.e->monitorRunning);
         deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
@@ -272,7 +273,7 @@ TEST_F(LiveEngine, TenSecondRecordingHoldsBothVoicesAndReplaysOnTheHeadset) {
         EXPECT_TRUE(rig.e->monitorRunning);
     }
     Ticks(&rig, 0.5);
-    StopEngine(rig.e, &rig.app);
+    StopEngineAndShow(&rig.shell);
     CloseTap(&headset);
     EXPECT_GE(PiecesFoundInTap(&headset, r->rec_processed, len, rig.app.monitorVolume, 8), 1);
     // Only the raw replay carries the raw voice: the monitor plays the processed one.
@@ -282,14 +283,14 @@ TEST_F(LiveEngine, TenSecondRecordingHoldsBothVoicesAndReplaysOnTheHeadset) {
 TEST_F(LiveEngine, HeadsetMonitorOnTheOutputItselfIsRefused) {
     LiveRig rig;
     ASSERT_TRUE(rig.Init());
-    rig.monitorOn = 1;
-    rig.selection[(int)DeviceListId::Monitor] = rig.selection[(int)DeviceListId::Output];
-    ASSERT_TRUE(StartEngine(rig.e, &rig.app));
+    rig.e->choice.monitorOn = true;
+    rig.e->choice.selected[(int)DeviceListId::Monitor] = rig.e->choice.selected[(int)DeviceListId::Output];
+    ASSERT_TRUE(StartEngineAndShow(&rig.shell));
     EXPECT_TRUE(rig.SawStatus(kMonitorSameDeviceText));
     EXPECT_FALSE(rig.e->monitorRunning);
     EXPECT_TRUE(rig.e->engineRunning);
     EXPECT_EQ(rig.e->flags.monitorFeed.load(), 0);
-    StopEngine(rig.e, &rig.app);
+    StopEngineAndShow(&rig.shell);
 }
 
 // Suites of their own, so servers of their own: they take devices away.
@@ -322,9 +323,8 @@ TEST_F(LiveDeviceGone, CableRemovedAfterEnumerationGivesAnAudioErrorAndStaysStop
     ASSERT_FALSE(id.empty());
     ASSERT_EQ(RunPactl(*server, "unload-module " + id), 0);
 
-    EXPECT_FALSE(StartEngine(rig.e, &rig.app));
+    EXPECT_FALSE(StartEngineAndShow(&rig.shell));
     EXPECT_FALSE(rig.e->engineRunning);
-    EXPECT_EQ(rig.app.engineRunning, 0);
     ASSERT_FALSE(rig.statuses.empty());
     const std::string prefix = "Erreur audio : ";
     EXPECT_EQ(rig.statuses.back().compare(0, prefix.size(), prefix), 0) << rig.statuses.back();
@@ -340,9 +340,8 @@ class LiveUnplug : public LiveDeviceGone {};
 TEST_F(LiveUnplug, UnpluggedWhileRunningIsReportedAndStopsCleanly) {
     LiveRig rig;
     ASSERT_TRUE(rig.Init());
-    rig.e->ui.setStartText = [](void *u, const std::string &t) { ((LiveRig *)u)->statuses.push_back("start:" + t); };
-    rig.monitorOn = 1;
-    ASSERT_TRUE(StartEngine(rig.e, &rig.app));
+    rig.e->choice.monitorOn = true;
+    ASSERT_TRUE(StartEngineAndShow(&rig.shell));
     ASSERT_TRUE(rig.e->monitorRunning);
     auto waitFor = [&](auto done) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -363,9 +362,9 @@ TEST_F(LiveUnplug, UnpluggedWhileRunningIsReportedAndStopsCleanly) {
 
     ASSERT_TRUE(Unplug("cable"));
     ASSERT_TRUE(waitFor([&] { return !rig.e->engineRunning; }));
-    EXPECT_EQ(rig.app.engineRunning, 0);
     EXPECT_EQ(rig.statuses.back(), "Erreur audio : le périphérique s'est arrêté (débranché ?)");
-    EXPECT_TRUE(rig.SawStatus(std::string("start:") + kStartText));
+    ASSERT_FALSE(rig.captions.empty());
+    EXPECT_EQ(rig.captions.back(), kStartText);
     // Reported once: later ticks stay quiet.
     const size_t said = rig.statuses.size();
     Ticks(&rig, 0.5);

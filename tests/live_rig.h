@@ -1,22 +1,26 @@
-// The engine as the live tests and the live benchmark drive it: plain
-// variables for its controls, the PulseAudio backend only, every status
-// text kept.
+// The engine as the live tests and the live benchmark drive it: the
+// shell's actions with plain variables for its controls, the PulseAudio
+// backend only, every status text and start button caption kept.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
+#include "app/engine_actions.h"
+#include "app/settings.h"
 #include "engine/device_list.h"
 #include "engine/engine.h"
 #include "soundboard/sound_packs.h"
+#include "ui/control_ids.h"
 
 struct LiveRig {
     AppState app;
     ParamHandover handover;
     Engine *e = nullptr;
-    int selection[3] = {-1, -1, -1};
-    int monitorOn = 0;
+    Shell shell;
     std::vector<std::string> statuses;
+    std::vector<std::string> captions;  // the start button's, in order
     SoundBoard sounds;
 
     LiveRig() {
@@ -27,12 +31,15 @@ struct LiveRig {
         app.handover = &handover;
         app.hooks.user = this;
         app.hooks.showStatus = [](void *u, const std::string &t) { ((LiveRig *)u)->statuses.push_back(t); };
-        app.hooks.monitorChecked = [](void *u) { return ((LiveRig *)u)->monitorOn; };
         e = new Engine;
-        e->ui.user = this;
-        e->ui.getSelection = [](void *u, DeviceListId l) { return ((LiveRig *)u)->selection[(int)l]; };
-        e->ui.setSelection = [](void *u, DeviceListId l, int i) { ((LiveRig *)u)->selection[(int)l] = i; };
-        e->ui.monitorChecked = [](void *u) { return ((LiveRig *)u)->monitorOn; };
+        app.engineRunning = &e->engineRunning;
+        shell.app = &app;
+        shell.engine = e;
+        shell.sounds = &sounds;
+        shell.hooks.user = this;
+        shell.hooks.setText = [](void *u, int id, const std::string &t) {
+            if (id == IDC_START) ((LiveRig *)u)->captions.push_back(t);
+        };
     }
     ~LiveRig() {
         ShutdownEngine(e);
@@ -45,7 +52,7 @@ struct LiveRig {
         ma_backend pulse = ma_backend_pulseaudio;
         if (!InitEngine(e, &pulse, 1) || !e->contextOk) return false;
         EnumerateDevices(e);
-        ChooseDevices(e, &app, SavedDeviceNames{});
+        ChooseDevicesAndShow(&shell, SavedDeviceNames{});
         return true;
     }
     std::string Selected(DeviceListId l) const { return SelectedDeviceText(e, l); }

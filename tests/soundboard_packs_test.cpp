@@ -404,8 +404,8 @@ TEST(SoundPackLoad, RefusedWhileTheEnginePlaysFromTheBoard) {
     app.settingsPath = t.Path("settings.ini");
     app.logPath = t.Path("log.txt");
     ASSERT_TRUE(InitFakeEngine(e, &fake));
-    ui.selection[(int)DeviceListId::Input] = 0;
-    ui.selection[(int)DeviceListId::Output] = 0;
+    e->choice.selected[(int)DeviceListId::Input] = 0;
+    e->choice.selected[(int)DeviceListId::Output] = 0;
 
     auto sb = NewBoard();
     ScanSoundPacks(sb.get(), &app);
@@ -435,32 +435,32 @@ TEST(SoundPackLoad, RefusedWhileTheEnginePlaysFromTheBoard) {
         block = sb->padSounds[0].samples;
     };
 
-    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     expectRefused("running");
-    ASSERT_TRUE(StartEngine(e, &app));  // a restart: still playing from it
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));  // a restart: still playing from it
     expectRefused("restarted");
-    StopEngine(e, &app);
+    StopEngineAndShow(&ui.shell);
     expectLoads("stopped");
 
     // A start that fails leaves the board free.
     fake.startResult = MA_ERROR;
-    EXPECT_FALSE(StartEngine(e, &app));
+    EXPECT_FALSE(StartEngineAndShow(&ui.shell));
     expectLoads("failed start");
     fake.startResult = MA_SUCCESS;
 
     // A device lost while running stops the engine at the next tick.
-    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     expectRefused("running again");
     fake.unplugged = 1;
     for (int i = 0; i < 500 && e->engineRunning; i++) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EngineTick(e, &app);
+        EngineTickAndShow(&ui.shell);
     }
     ASSERT_FALSE(e->engineRunning);
     expectLoads("device lost");
     fake.unplugged = 0;
 
-    ASSERT_TRUE(StartEngine(e, &app));
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     ShutdownEngine(e);
     expectLoads("shut down");
 

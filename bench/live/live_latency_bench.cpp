@@ -36,7 +36,7 @@ int Measure(double seconds, int fx, int margin) {
     LiveRig rig;
     rig.app.liveParams = AllBlocksOn();
     rig.app.liveParams.fx_type = fx;
-    rig.monitorOn = 1;
+    rig.e->choice.monitorOn = true;
     Engine *e = rig.e;
     if (margin >= 0) e->monitorMargin = (uint32_t)margin;
     e->timing = &timing;
@@ -46,8 +46,7 @@ int Measure(double seconds, int fx, int margin) {
     }
     std::printf("voice: every block on, fun voice %d \"%s\"; monitor margin %u frames\n", fx, kEffectNames[fx],
                 e->monitorMargin);
-    AppState &app = rig.app;
-    int status = StartEngine(e, &app) && e->monitorRunning ? 0 : 1;
+    int status = StartEngineAndShow(&rig.shell) && e->monitorRunning ? 0 : 1;
     auto printStatuses = [&rig, shown = (size_t)0]() mutable {
         for (; shown < rig.statuses.size(); shown++) std::printf("status: %s\n", rig.statuses[shown].c_str());
     };
@@ -63,7 +62,7 @@ int Measure(double seconds, int fx, int margin) {
         uint64_t lastUnderruns = 0;
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(33));
-            EngineTick(e, &app);
+            EngineTickAndShow(&rig.shell);
             if (!e->engineRunning || !e->monitorRunning) {
                 status = 1;
                 break;
@@ -103,7 +102,7 @@ int Measure(double seconds, int fx, int margin) {
             }
         }
         timing.measuring.store(0);
-        StopEngine(e, &app);
+        StopEngineAndShow(&rig.shell);
     }
 
     if (status == 0) {

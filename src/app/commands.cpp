@@ -4,11 +4,11 @@
 
 #include "base/fileio.h"
 #include "base/ini.h"
+#include "app/engine_actions.h"
 #include "app/settings.h"
 #include "app/sound_pack_actions.h"
 #include "app/voice_actions.h"
 #include "engine/engine.h"
-#include "engine/recorder.h"
 #include "params/slots.h"
 #include "soundboard/sound_packs.h"
 #include "ui/control_ids.h"
@@ -86,11 +86,18 @@ void RefreshPadLabels(Shell *s) {
 void VoiceChanged(Shell *s) { CommitLiveParams(s->app); }
 
 void OnMonitorToggle(Shell *s) {
+    s->engine->choice.monitorOn = IsChecked(s, IDC_MON_ON);
     if (s->engine->engineRunning) {
-        if (IsChecked(s, IDC_MON_ON)) StartMonitor(s->engine, s->app);
+        if (s->engine->choice.monitorOn) StartMonitorAndShow(s);
         else StopMonitor(s->engine);
     }
     SaveSettings(s->app);
+}
+
+// Starts the engine again after a stop that only made room for a change.
+// A restart that fails leaves it stopped, and the tooltip must say so.
+void RestartEngine(Shell *s) {
+    if (!StartEngineAndShow(s)) ShowTrayTip(s);
 }
 
 void OnOpenSounds(Shell *s) {
@@ -102,12 +109,12 @@ void OnOpenSounds(Shell *s) {
 
 void OnReloadSounds(Shell *s) {
     const bool wasRunning = s->engine->engineRunning;
-    StopEngine(s->engine, s->app);
+    StopEngineAndShow(s);
     ScanSoundPacks(s->sounds, s->app);
     LoadSoundPack(s->sounds, s->app);
     RefreshPadLabels(s);
     RefreshPackButtons(s);
-    if (wasRunning) StartEngine(s->engine, s->app);
+    if (wasRunning) RestartEngine(s);
     Relayout(s, false);
     SetStatus(s->app, "Table de sons rechargée : " + std::to_string(s->sounds->padCount) + " sons.");
 }
@@ -116,13 +123,13 @@ void OnPack(Shell *s, int k) {
     SoundBoard *sb = s->sounds;
     if (k < sb->packCount && k != sb->currentPack) {
         const bool wasRunning = s->engine->engineRunning;
-        StopEngine(s->engine, s->app);
+        StopEngineAndShow(s);
         sb->currentPack = k;
         // Written even in self-test mode: picking a pack is the user's own act.
         IniWriteString(s->app->settingsPath, "opt", "pack", sb->packFolders[k]);
         LoadSoundPack(sb, s->app);
         RefreshPadLabels(s);
-        if (wasRunning) StartEngine(s->engine, s->app);
+        if (wasRunning) RestartEngine(s);
         Relayout(s, false);
         SetStatus(s->app, "Pack de sons « " + sb->packLabels[k] + " » : " + std::to_string(sb->padCount) + " sons.");
     }
@@ -187,11 +194,13 @@ void RunCommand(Shell *s, CommandRef c) {
     switch (c.command) {
     case Command::None: break;
     case Command::DeviceChanged:
-        if (e->engineRunning) StartEngine(e, app);
+        TakeDeviceChoice(s);
+        if (e->engineRunning) StartEngineAndShow(s);
         SaveSettings(app);
         break;
     case Command::MonitorDeviceChanged:
-        if (e->engineRunning) StartMonitor(e, app);
+        TakeDeviceChoice(s);
+        if (e->engineRunning) StartMonitorAndShow(s);
         SaveSettings(app);
         break;
     case Command::MonitorToggle: OnMonitorToggle(s); break;
@@ -222,10 +231,10 @@ void RunCommand(Shell *s, CommandRef c) {
     case Command::StopSounds: e->flags.stopAllPads.exchange(1); break;
     case Command::OpenSounds: OnOpenSounds(s); break;
     case Command::ReloadSounds: OnReloadSounds(s); break;
-    case Command::Record: StartRecording(e, app); break;
-    case Command::PlayProcessed: StartReplay(e, app, false); break;
-    case Command::PlayRaw: StartReplay(e, app, true); break;
-    case Command::PlayStop: StopReplayCommand(e, app); break;
+    case Command::Record: StartRecordingAndShow(s); break;
+    case Command::PlayProcessed: StartReplayAndShow(s, false); break;
+    case Command::PlayRaw: StartReplayAndShow(s, true); break;
+    case Command::PlayStop: StopReplayCommand(s); break;
     case Command::Export: OnExport(s); break;
     case Command::Import: OnImport(s); break;
     case Command::Hotkeys:
@@ -264,12 +273,12 @@ void RunCommand(Shell *s, CommandRef c) {
 
 void ToggleEngine(Shell *s) {
     if (s->engine->engineRunning) {
-        StopEngine(s->engine, s->app);
+        StopEngineAndShow(s);
         SetStatus(s->app, kStoppedText);
-        UpdateTrayTip(s->engine);
+        ShowTrayTip(s);
         SaveSettings(s->app);
     } else {
-        StartEngine(s->engine, s->app);
+        StartEngineAndShow(s);
         SaveSettings(s->app);
     }
 }
@@ -278,7 +287,7 @@ void SetMute(Shell *s, bool on) {
     s->engine->flags.micMuted.exchange(on ? 1 : 0);
     SetChecked(s, IDC_MUTE, on);
     SetStatus(s->app, on ? kMutedText : kUnmutedText);
-    if (s->trayIconAdded) UpdateTrayTip(s->engine);
+    if (s->trayIconAdded) ShowTrayTip(s);
 }
 
 void ToggleBypass(Shell *s) {

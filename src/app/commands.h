@@ -77,6 +77,11 @@ struct ShellHooks {
     void (*setChecked)(void *user, int id, bool on) = nullptr;
     std::string (*getText)(void *user, int id) = nullptr;
     void (*setText)(void *user, int id, const std::string &text) = nullptr;
+    // Selected entry of a combo box (-1: none); selects one.
+    int (*getSelection)(void *user, int id) = nullptr;
+    void (*setSelection)(void *user, int id, int index) = nullptr;
+    // The tray icon's tooltip (nothing while there is no icon).
+    void (*setTrayTip)(void *user, const std::string &text) = nullptr;
     // The value text under row r's knob; the monitor volume text.
     void (*setValueText)(void *user, int row, const std::string &text) = nullptr;
     void (*setMonitorVolumeText)(void *user, const std::string &text) = nullptr;

@@ -5,11 +5,9 @@
 
 #include <string>
 
+#include "engine/device_list.h"
 #include "params/params.h"
 #include "params/voice_keys.h"
-
-// Which of the three device lists an accessor is asked about.
-enum class DeviceListId { Input, Output, Monitor };
 
 // Pieces that come later (device lists, monitor check box, status line)
 // plug in here; an empty hook means "nothing selected": the key is not
@@ -41,7 +39,9 @@ struct AppState {
     int trayMinimize = 1;
     int currentTab = 0;
     int currentSkin = 0;
-    int engineRunning = 0;
+    // The engine's own running flag, which the settings file records
+    // (nullptr: recorded as stopped).
+    const bool *engineRunning = nullptr;
     bool selfTestMode = false;
     VoiceParams liveParams = DefaultVoiceParams();
     // Where a changed liveParams is handed to the audio thread (none: the

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/cli_engine_ui.h"
+#include "cli/cli_shell.h"
 #include "cli/commands.h"
 #include "engine/device_list.h"
 
@@ -25,10 +25,8 @@ int CmdDevices(int argc, char **argv) {
         return 2;
     }
     Engine *e = new Engine;
-    AppState app;
-    InitCliAppState(&app);
-    CliEngineUi ui;
-    ConnectCliUi(e, &app, &ui);
+    CliShell cli;
+    InitCliShell(&cli, e);
     if (!InitEngine(e)) {
         std::fprintf(stderr, "orvalen devices: out of memory\n");
         delete e;
@@ -38,11 +36,10 @@ int CmdDevices(int argc, char **argv) {
     EnumerateDevices(e);
     PrintList("Capture devices", e, DeviceListId::Input, e->captureCount);
     PrintList("Playback devices", e, DeviceListId::Output, e->playbackCount);
-    int in = -1, out = -1, mon = -1;
-    ChooseDevices(e, &app, SavedDeviceNames(), &in, &out, &mon);
-    PrintChoice("Microphone", e, DeviceListId::Input, in);
-    PrintChoice("Output", e, DeviceListId::Output, out);
-    PrintChoice("Headset", e, DeviceListId::Monitor, mon);
+    ChooseDevicesAndShow(&cli.shell, SavedDeviceNames());
+    PrintChoice("Microphone", e, DeviceListId::Input, SelectedIndex(e, DeviceListId::Input));
+    PrintChoice("Output", e, DeviceListId::Output, SelectedIndex(e, DeviceListId::Output));
+    PrintChoice("Headset", e, DeviceListId::Monitor, SelectedIndex(e, DeviceListId::Monitor));
     ShutdownEngine(e);
     delete e;
     return 0;

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "cli/cli_engine_ui.h"
+#include "cli/cli_shell.h"
 #include "cli/commands.h"
 #include "cli/voice_args.h"
 #include "engine/device_list.h"
@@ -59,28 +59,30 @@ int CmdRun(int argc, char **argv) {
         }
     }
 
-    AppState app;
-    InitCliAppState(&app);
-    if (!ResolveVoiceArgs(voice, "orvalen run", &app.liveParams)) return 2;
+    Engine *e = new Engine;
+    CliShell cli;
+    InitCliShell(&cli, e);
+    AppState &app = cli.app;
+    if (!ResolveVoiceArgs(voice, "orvalen run", &app.liveParams)) {
+        delete e;
+        return 2;
+    }
     ParamHandover handover;
     InitHandover(&handover, app.liveParams);
     app.handover = &handover;
 
-    Engine *e = new Engine;
-    CliEngineUi ui;
-    ui.monitorOn = monitor ? 1 : 0;
-    ConnectCliUi(e, &app, &ui);
     if (!InitEngine(e)) {
         std::fprintf(stderr, "orvalen run: out of memory\n");
         delete e;
         return 1;
     }
     e->monitorVolume.store(app.monitorVolume);
+    e->choice.monitorOn = monitor;
     EnumerateDevices(e);
-    ChooseDevices(e, &app, saved);
+    ChooseDevicesAndShow(&cli.shell, saved);
 
     int status = 0;
-    if (!StartEngine(e, &app)) {
+    if (!StartEngineAndShow(&cli.shell)) {
         status = 1;
     } else {
         std::signal(SIGINT, OnInterrupt);
@@ -89,7 +91,7 @@ int CmdRun(int argc, char **argv) {
         float inPeak = 0, outPeak = 0;
         while (!g_interrupted) {
             std::this_thread::sleep_for(std::chrono::milliseconds(33));
-            EngineTick(e, &app);
+            EngineTickAndShow(&cli.shell);
             if (!e->engineRunning) { status = 1; break; }  // the device went away; already reported
             inPeak = std::max(inPeak, e->meters.in_peak.load());
             outPeak = std::max(outPeak, e->meters.out_peak.load());
@@ -106,8 +108,8 @@ int CmdRun(int argc, char **argv) {
         }
         std::signal(SIGINT, SIG_DFL);
         const bool stillRunning = e->engineRunning;
-        StopEngine(e, &app);
-        if (stillRunning) SetStatus(&app, "Arrêté.");
+        StopEngineAndShow(&cli.shell);
+        if (stillRunning) SetStatus(&app, kStoppedText);
         std::printf("%llu frames processed\n", (unsigned long long)e->meters.frames_done.load());
     }
     ShutdownEngine(e);

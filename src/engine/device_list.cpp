@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "base/ini.h"
+#include "base/text.h"
 #include "engine/engine.h"
 #include "soundboard/sound_packs.h"
-
-const char *const kCableMissingText =
-    "Micro virtuel VB-CABLE introuvable : installe-le, puis choisis « CABLE Input » en sortie.";
 
 // Headset microphones first, then anything that calls itself a microphone.
 static const char *const kMicTexts[] = {"A50 Mic", "ASTRO", "Microphone sur casque", "Micro"};
@@ -82,23 +80,20 @@ SavedDeviceNames ReadSavedDeviceNames(const std::string &settingsPath) {
     return s;
 }
 
-static int ChooseOne(Engine *e, DeviceListId list, const std::string &saved, bool *matched) {
+static void ChooseOne(Engine *e, DeviceListId list, const std::string &saved, bool *matched) {
     const uint32_t count = list == DeviceListId::Input ? e->captureCount : e->playbackCount;
     std::vector<std::string> names(count);
     for (uint32_t i = 0; i < count; i++) names[i] = DeviceDisplayText(e, list, (int)i);
-    int index = ChooseDeviceIndex(names.data(), (int)count, saved, DeviceSearchTexts(list), matched);
-    if (e->ui.setSelection) e->ui.setSelection(e->ui.user, list, index);
-    return index;
+    e->choice.selected[(int)list] = ChooseDeviceIndex(names.data(), (int)count, saved, DeviceSearchTexts(list), matched);
 }
 
-void ChooseDevices(Engine *e, AppState *app, const SavedDeviceNames &saved, int *inIndex, int *outIndex,
-                   int *monIndex) {
+EngineReport ChooseDevices(Engine *e, const SavedDeviceNames &saved) {
+    EngineReport r;
+    r.ok = true;
     bool matched = true;
-    int in = ChooseOne(e, DeviceListId::Input, saved.in, &matched);
-    int out = ChooseOne(e, DeviceListId::Output, saved.out, &matched);
-    if (!matched) SetStatus(app, kCableMissingText);
-    int mon = ChooseOne(e, DeviceListId::Monitor, saved.mon, &matched);
-    if (inIndex) *inIndex = in;
-    if (outIndex) *outIndex = out;
-    if (monIndex) *monIndex = mon;
+    ChooseOne(e, DeviceListId::Input, saved.in, &matched);
+    ChooseOne(e, DeviceListId::Output, saved.out, &matched);
+    if (!matched) AddEvent(&r, EngineEventKind::CableMissing);
+    ChooseOne(e, DeviceListId::Monitor, saved.mon, &matched);
+    return r;
 }

@@ -5,15 +5,23 @@
 
 #include <string>
 
-#include "app/settings.h"
+#include "engine/engine_events.h"
 
 struct Engine;
 
+// Which of the three device lists a function is asked about.
+enum class DeviceListId { Input, Output, Monitor };
+
+// The entries the shell chose in the three lists and whether it wants the
+// headset monitor. The engine keeps the choice in its record (Engine::choice);
+// the shell sets it from the user's picks and shows it in its controls.
+struct DeviceChoice {
+    int selected[3] = {-1, -1, -1};  // by DeviceListId; -1: none
+    bool monitorOn = false;
+};
+
 // Longest display text of an entry and of a saved name, in UTF-16 units.
 constexpr int kDeviceTextUnits = 299;
-
-// "Micro virtuel VB-CABLE introuvable : installe-le, puis choisis « CABLE Input » en sortie."
-extern const char *const kCableMissingText;
 
 // The search texts of one list, in order, after the saved name.
 struct DeviceSearch {
@@ -41,8 +49,6 @@ struct SavedDeviceNames {
 };
 SavedDeviceNames ReadSavedDeviceNames(const std::string &settingsPath);
 
-// Preselects an entry in each of the three lists through the ui hooks and
-// reports the missing virtual cable with SetStatus. Returns the three
-// chosen indexes through the optional out-parameters.
-void ChooseDevices(Engine *e, AppState *app, const SavedDeviceNames &saved, int *inIndex = nullptr,
-                   int *outIndex = nullptr, int *monIndex = nullptr);
+// Preselects an entry in each of the three lists into e->choice (the
+// monitor wish is left alone). Reports CableMissing when no output matched.
+EngineReport ChooseDevices(Engine *e, const SavedDeviceNames &saved);

@@ -5,17 +5,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/text.h"
 #include "engine/device_list.h"
 #include "soundboard/sound_packs.h"
-
-const char *const kStartText = "▶   DÉMARRER";
-const char *const kStopText = "■   ARRÊTER";
-
-static const char *const kPickDevicesText = "Choisis un micro et une sortie.";
-static const char *const kDeviceLostText = "le périphérique s'est arrêté (débranché ?)";
-
-// The library's description of a result, as the status line shows it.
-static std::string ResultText(ma_result r) { return KeepUtf16Units(ma_result_description(r), 199); }
 
 const uint32_t kTimingShareEdgesPpm[7] = {10000, 20000, 50000, 100000, 250000, 500000, 1000000};
 
@@ -65,25 +57,20 @@ static void DuplexNotification(const ma_device_notification *n) {
     if (!e->stopExpected.load(std::memory_order_acquire)) e->deviceLost.store(1, std::memory_order_release);
 }
 
-static void SetEngineRunning(Engine *e, AppState *app, bool running) {
+static void SetEngineRunning(Engine *e, bool running) {
     e->engineRunning = running;
-    app->engineRunning = running ? 1 : 0;
     // The stream reads the pads' blocks: no pack load may free them.
     if (e->sounds) e->sounds->inUse = running;
 }
 
-static void SetStartText(Engine *e, const char *text) {
-    if (e->ui.setStartText) e->ui.setStartText(e->ui.user, text);
-}
-
 // Closes the duplex stream if it is open. Uninitialising waits for the
 // last callback to return, so the chain may be touched afterwards.
-static void CloseDuplex(Engine *e, AppState *app) {
+static void CloseDuplex(Engine *e) {
     if (!e->engineRunning) return;
     e->stopExpected.store(1, std::memory_order_release);
     CloseDevice(&e->device);
     e->deviceLost.store(0, std::memory_order_release);
-    SetEngineRunning(e, app, false);
+    SetEngineRunning(e, false);
 }
 
 bool InitEngine(Engine *e, const ma_backend *backends, uint32_t backendCount, const ma_context_config *config) {
@@ -99,13 +86,8 @@ bool InitEngine(Engine *e, const ma_backend *backends, uint32_t backendCount, co
 }
 
 void ShutdownEngine(Engine *e) {
-    if (e->engineRunning) {
-        StopMonitor(e);
-        e->stopExpected.store(1, std::memory_order_release);
-        CloseDevice(&e->device);
-        e->engineRunning = false;
-        if (e->sounds) e->sounds->inUse = false;
-    }
+    StopMonitor(e);
+    CloseDuplex(e);
     FreeRecorder(e);
     FreeMonitorRing(e);
     delete e->audio;
@@ -146,13 +128,25 @@ void CloseDevice(ma_device *device) {
     ma_device_uninit(device);
 }
 
+ma_device_config EngineDeviceConfig(Engine *e, ma_device_type type, ma_device_data_proc data,
+                                    ma_device_notification_proc notification) {
+    ma_device_config cfg = ma_device_config_init(type);
+    cfg.sampleRate = kEngineRate;
+    cfg.periodSizeInMilliseconds = 10;
+    cfg.performanceProfile = ma_performance_profile_low_latency;
+    cfg.dataCallback = data;
+    cfg.notificationCallback = notification;
+    cfg.pUserData = e;
+    cfg.playback.format = ma_format_f32;
+    cfg.playback.channels = 2;
+    return cfg;
+}
+
 double TickClockSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-int SelectedIndex(const Engine *e, DeviceListId list) {
-    return e->ui.getSelection ? e->ui.getSelection(e->ui.user, list) : -1;
-}
+int SelectedIndex(const Engine *e, DeviceListId list) { return e->choice.selected[(int)list]; }
 
 std::string DeviceDisplayText(const Engine *e, DeviceListId list, int index) {
     const ma_device_info *infos = list == DeviceListId::Input ? e->captureDevices : e->playbackDevices;
@@ -165,46 +159,26 @@ std::string SelectedDeviceText(const Engine *e, DeviceListId list) {
     return DeviceDisplayText(e, list, SelectedIndex(e, list));
 }
 
-std::string TrayTipText(bool running, bool muted) {
-    return std::string("Orvalen — ") + (running ? "en marche" : "arrêté") + (muted ? " · MUET" : "");
-}
-
-void UpdateTrayTip(Engine *e) {
-    if (!e->ui.setTrayTip) return;
-    e->ui.setTrayTip(e->ui.user, TrayTipText(e->engineRunning, e->flags.micMuted.load() != 0));
-}
-
-bool StartEngine(Engine *e, AppState *app) {
+EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *handover) {
     // A restart is a full stop followed by a full start.
-    const bool wasRunning = e->engineRunning;
     StopMonitor(e);
-    CloseDuplex(e, app);
-    SetStartText(e, kStartText);
-    // A failed restart leaves the engine stopped: the tooltip must say so.
-    auto fail = [&](const std::string &text) {
-        SetStatus(app, text);
-        if (wasRunning) UpdateTrayTip(e);
-        return false;
+    CloseDuplex(e);
+    EngineReport report;
+    auto fail = [&](EngineEventKind kind, ma_result r) {
+        AddEvent(&report, kind, (int32_t)r);
+        return report;
     };
 
     const int in = SelectedIndex(e, DeviceListId::Input);
     const int out = SelectedIndex(e, DeviceListId::Output);
     if (!e->contextOk || !e->audio || in < 0 || (uint32_t)in >= e->captureCount || out < 0 ||
         (uint32_t)out >= e->playbackCount)
-        return fail(kPickDevicesText);
+        return fail(EngineEventKind::PickDevices, MA_SUCCESS);
     e->inName = DeviceDisplayText(e, DeviceListId::Input, in);
     e->outName = DeviceDisplayText(e, DeviceListId::Output, out);
 
-    ma_device_config cfg = ma_device_config_init(ma_device_type_duplex);
-    cfg.sampleRate = kEngineRate;
-    cfg.periodSizeInMilliseconds = 10;
-    cfg.performanceProfile = ma_performance_profile_low_latency;
-    cfg.dataCallback = DuplexCallback;
-    cfg.notificationCallback = DuplexNotification;
-    cfg.pUserData = e;
+    ma_device_config cfg = EngineDeviceConfig(e, ma_device_type_duplex, DuplexCallback, DuplexNotification);
     cfg.playback.pDeviceID = &e->playbackDevices[out].id;
-    cfg.playback.format = ma_format_f32;
-    cfg.playback.channels = 2;
     cfg.capture.pDeviceID = &e->captureDevices[in].id;
     cfg.capture.format = ma_format_f32;
     cfg.capture.channels = 1;
@@ -212,20 +186,20 @@ bool StartEngine(Engine *e, AppState *app) {
     // Nothing the device reports before it has started is a loss.
     e->stopExpected.store(1, std::memory_order_release);
     ma_result r = ma_device_init(&e->context, &cfg, &e->device);
-    if (r != MA_SUCCESS) return fail("Erreur audio : " + ResultText(r));
+    if (r != MA_SUCCESS) return fail(EngineEventKind::OpenFailed, r);
 
     // No callback runs until the device starts: the chain is ours.
     AudioContext *a = e->audio;
     a->flags = &e->flags;
     a->meters = &e->meters;
-    e->flags.handover = app->handover;
+    e->flags.handover = handover;
     a->pads = e->sounds ? e->sounds->padSounds : nullptr;
     a->padCount = e->sounds ? e->sounds->padCount : 0;
     // A hand-over left pending from before the start must not bring back an
     // older setting: the slots take the setting the chain starts with and
     // the flag is cleared, so the first block does not redo the coefficients.
-    if (app->handover) InitHandover(app->handover, app->liveParams);
-    PrepareChainRun(a, (double)e->device.sampleRate, app->liveParams);  // also silences every pad
+    if (handover) InitHandover(handover, params);
+    PrepareChainRun(a, (double)e->device.sampleRate, params);  // also silences every pad
 
     e->deviceLost.store(0, std::memory_order_release);
     e->stopExpected.store(0, std::memory_order_release);
@@ -234,32 +208,32 @@ bool StartEngine(Engine *e, AppState *app) {
         e->stopExpected.store(1, std::memory_order_release);
         CloseDevice(&e->device);
         e->deviceLost.store(0, std::memory_order_release);
-        return fail("Erreur au démarrage : " + ResultText(r));
+        return fail(EngineEventKind::StartFailed, r);
     }
 
     ResetStallWatch(&e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed));
-    SetEngineRunning(e, app, true);
-    SetStartText(e, kStopText);
-    SetStatus(app, "En marche  ·  " + std::to_string(e->device.sampleRate) + " Hz  ·  " + e->inName + "  →  " +
-                       e->outName);
-    StartMonitor(e, app);
-    UpdateTrayTip(e);
-    return true;
+    SetEngineRunning(e, true);
+    report.ok = true;
+    report.events.push_back(EngineEvent{EngineEventKind::Started, (int32_t)e->device.sampleRate, e->inName, e->outName});
+    const EngineReport monitor = StartMonitor(e);
+    AddEvents(&report, monitor);
+    return report;
 }
 
-void StopEngine(Engine *e, AppState *app) {
+void StopEngine(Engine *e) {
     StopMonitor(e);
-    CloseDuplex(e, app);
-    SetStartText(e, kStartText);
+    CloseDuplex(e);
 }
 
-void EngineTick(Engine *e, AppState *app) {
+EngineReport EngineTick(Engine *e) {
+    EngineReport report;
+    report.ok = true;
     if (e->engineRunning &&
         DeviceGone(&e->device, &e->deviceLost, &e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed))) {
-        StopEngine(e, app);
-        SetStatus(app, std::string("Erreur audio : ") + kDeviceLostText);
-        UpdateTrayTip(e);
+        StopEngine(e);
+        AddEvent(&report, EngineEventKind::DeviceLost);
     }
-    MonitorTick(e, app);
-    RecorderTick(e, app);
+    AddEvents(&report, MonitorTick(e));
+    AddEvents(&report, RecorderTick(e));
+    return report;
 }

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/settings.h"
+#include "engine/device_list.h"
+#include "engine/engine_events.h"
 #include "engine/process_audio.h"
 #include "miniaudio.h"
 
@@ -19,25 +20,6 @@ constexpr uint32_t kEngineRate = 48000;
 constexpr uint32_t kMonitorRingFrames = 9600;  // 200 ms at 48000 Hz
 constexpr int32_t kRecordSeconds = 10;
 constexpr int32_t kRecordCapacity = kRecordSeconds * (int32_t)kEngineRate;
-
-// What the engine reads from and writes to the controls. The window fills
-// these with its combo boxes and buttons, the command-line program with
-// plain variables. A missing hook reads as "nothing selected" / unchecked
-// and a missing setter does nothing.
-struct EngineUi {
-    void *user = nullptr;
-    // Selected index of a device list, -1 when none.
-    int (*getSelection)(void *user, DeviceListId list) = nullptr;
-    void (*setSelection)(void *user, DeviceListId list, int index) = nullptr;
-    // "▶   DÉMARRER" / "■   ARRÊTER".
-    void (*setStartText)(void *user, const std::string &text) = nullptr;
-    // The recorder's button text (progress, "Refaire un enregistrement").
-    void (*setRecordText)(void *user, const std::string &text) = nullptr;
-    // Monitor check box: 1 checked, 0 not.
-    int (*monitorChecked)(void *user) = nullptr;
-    // The tray icon's tooltip.
-    void (*setTrayTip)(void *user, const std::string &text) = nullptr;
-};
 
 // Notices a device whose callback has stopped although the library still
 // calls it started: PulseAudio kills the streams of a sink or source that
@@ -66,6 +48,11 @@ bool DeviceGone(ma_device *device, std::atomic<int32_t> *lost, StallWatch *watch
 // PulseAudio stream that was killed never wakes it again: uninit would wait
 // forever. The stop wakes it first. Waits for the last callback to return.
 void CloseDevice(ma_device *device);
+// The configuration every device of the engine shares: 48000 Hz, 10 ms
+// periods, low latency, 2 float playback channels, the engine as user data.
+// The caller adds the device identifiers (and the duplex stream its capture).
+ma_device_config EngineDeviceConfig(Engine *e, ma_device_type type, ma_device_data_proc data,
+                                    ma_device_notification_proc notification);
 // The tick clock (monotonic seconds).
 double TickClockSeconds();
 
@@ -110,8 +97,11 @@ struct Engine {
     uint32_t playbackCount = 0;
 
     // --- duplex stream ---
+    // The entries the shell chose and its monitor wish; read at each start.
+    DeviceChoice choice;
+
     ma_device device;
-    bool engineRunning = false;     // mirrored into AppState::engineRunning
+    bool engineRunning = false;     // the one record of whether the stream runs
     AudioContext *audio = nullptr;  // heap: the audio thread's state
     EngineFlags flags;
     EngineMeters meters;
@@ -133,7 +123,9 @@ struct Engine {
     bool monitorRunning = false;
     ma_pcm_rb monitorRing;
     bool monitorRingOk = false;     // audio->monitorRing points at monitorRing
-    std::atomic<float> monitorVolume{0.8f};  // the monitor callback's gain
+    // The monitor's and the replay's gain; the shell stores the volume
+    // control's value here whenever it changes.
+    std::atomic<float> monitorVolume{0.8f};
     std::atomic<uint64_t> mon_frames{0};
     std::atomic<uint64_t> mon_underruns{0};
     // As deviceLost / stopExpected, for the monitor device; MonitorTick
@@ -161,8 +153,6 @@ struct Engine {
     std::atomic<int32_t> replayLost{0};
     std::atomic<int32_t> replayStopExpected{0};
     StallWatch replayWatch;  // on replay_pos
-
-    EngineUi ui;
 };
 
 // Program start: creates the library's context with its default backend
@@ -171,51 +161,45 @@ struct Engine {
 // buffers. Returns false only when the audio context cannot be allocated;
 // a context that fails leaves contextOk false and the program runs without
 // devices.
-bool InitEngine(Engine *e, const ma_backend *backends = nullptr, uint32_t backendCount = 0,
-                const ma_context_config *config = nullptr);
+[[nodiscard]] bool InitEngine(Engine *e, const ma_backend *backends = nullptr, uint32_t backendCount = 0,
+                              const ma_context_config *config = nullptr);
 // Program end: stops everything and frees what InitEngine and the
 // enumeration allocated.
 void ShutdownEngine(Engine *e);
 
-// (Re)starts the duplex stream on the selected devices; reports its outcome
-// with SetStatus. Returns true when the engine runs afterwards.
-bool StartEngine(Engine *e, AppState *app);
-// Closes the monitor and the duplex stream; the start button reads
-// "▶   DÉMARRER" again. Reports nothing.
-void StopEngine(Engine *e, AppState *app);
+// (Re)starts the duplex stream on e->choice with the voice setting `params`
+// (`handover`: where later changes arrive; nullptr: none), then the monitor
+// when it is wished. ok: the engine runs afterwards. Events: Started or the
+// refusal, then the monitor's refusal if any.
+EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *handover);
+// Closes the monitor and the duplex stream. Reports nothing.
+void StopEngine(Engine *e);
 // The interface's 33 ms tick: notices devices that stopped by themselves,
 // the recorder's progress and the end of a replay.
-void EngineTick(Engine *e, AppState *app);
-
-// Status texts.
-extern const char *const kStartText;  // "▶   DÉMARRER"
-extern const char *const kStopText;   // "■   ARRÊTER"
-
-// The tray tooltip: "Orvalen — en marche" / "… · MUET" / "Orvalen — arrêté".
-std::string TrayTipText(bool running, bool muted);
-void UpdateTrayTip(Engine *e);
+EngineReport EngineTick(Engine *e);
 
 // Display text of entry `index` of a device list, "" when out of range.
 std::string DeviceDisplayText(const Engine *e, DeviceListId list, int index);
-// Display text of the selected entry of a list, "" when none.
+// Display text of the chosen entry of a list, "" when none.
 std::string SelectedDeviceText(const Engine *e, DeviceListId list);
 int SelectedIndex(const Engine *e, DeviceListId list);
 
 // --- implemented in monitor.cpp ---
 bool InitMonitorRing(Engine *e);   // at program start; false: runs without it
 void FreeMonitorRing(Engine *e);
-// Reopens the monitor when the engine runs, the box is checked and no
-// replay plays; reports refusals with SetStatus. True when it runs after.
-bool StartMonitor(Engine *e, AppState *app);
+// Reopens the monitor when the engine runs, the monitor is wished and no
+// replay plays. ok: it runs afterwards; events: a refusal.
+EngineReport StartMonitor(Engine *e);
 // monitorFeed to 0, then closes the monitor device if it runs.
 void StopMonitor(Engine *e);
 // Called by EngineTick: closes a monitor whose device stopped by itself.
-void MonitorTick(Engine *e, AppState *app);
+EngineReport MonitorTick(Engine *e);
 
 // --- implemented in recorder.cpp ---
 bool InitRecorder(Engine *e);      // allocates the two 10 s buffers
 void FreeRecorder(Engine *e);
-// Closes the replay device if it plays (and reopens the monitor).
-void StopReplay(Engine *e, AppState *app);
+// Closes the replay device if it plays and reopens the monitor (whose
+// refusal it reports).
+EngineReport StopReplay(Engine *e);
 // Called by EngineTick: recording progress, end of a replay.
-void RecorderTick(Engine *e, AppState *app);
+EngineReport RecorderTick(Engine *e);

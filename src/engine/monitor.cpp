@@ -2,11 +2,6 @@
 
 #include <cstring>
 
-const char *const kMonitorSameDeviceText = "Le retour casque doit être différent de la sortie (micro virtuel).";
-const char *const kPickHeadsetText = "Choisis un casque dans « Retour casque ».";
-const char *const kHeadsetUnavailablePrefix = "Casque indisponible : ";
-const char *const kMonitorLostText = "Erreur audio : le retour casque s'est arrêté (casque débranché ?)";
-
 // The lost / expected-stop pair that belongs to one of the two playback
 // devices (the monitor's or the replay's).
 struct PlaybackStopFlags {
@@ -30,24 +25,16 @@ static void PlaybackNotification(const ma_device_notification *n) {
     if (!f.expected->load(std::memory_order_acquire)) f.lost->store(1, std::memory_order_release);
 }
 
-bool OpenPlaybackDevice(Engine *e, AppState *app, ma_device *device, ma_device_data_proc callback) {
+bool OpenPlaybackDevice(Engine *e, ma_device *device, ma_device_data_proc callback, EngineReport *report) {
     const int sel = SelectedIndex(e, DeviceListId::Monitor);
     // Without a context the lists are empty, so there is nothing to select.
     if (!e->contextOk || !e->playbackDevices || sel < 0 || (uint32_t)sel >= e->playbackCount) {
-        SetStatus(app, kPickHeadsetText);
+        AddEvent(report, EngineEventKind::PickHeadset);
         return false;
     }
 
-    ma_device_config cfg = ma_device_config_init(ma_device_type_playback);
+    ma_device_config cfg = EngineDeviceConfig(e, ma_device_type_playback, callback, PlaybackNotification);
     cfg.playback.pDeviceID = &e->playbackDevices[sel].id;
-    cfg.playback.format = ma_format_f32;
-    cfg.playback.channels = 2;
-    cfg.sampleRate = kEngineRate;
-    cfg.periodSizeInMilliseconds = 10;
-    cfg.performanceProfile = ma_performance_profile_low_latency;
-    cfg.dataCallback = callback;
-    cfg.notificationCallback = PlaybackNotification;
-    cfg.pUserData = e;
 
     PlaybackStopFlags f = StopFlagsOf(e, device);
     // Whatever the library reports before the device runs is not a loss.
@@ -55,7 +42,7 @@ bool OpenPlaybackDevice(Engine *e, AppState *app, ma_device *device, ma_device_d
     ma_result r = ma_device_init(&e->context, &cfg, device);
     if (r != MA_SUCCESS) {
         f.lost->store(0, std::memory_order_release);
-        SetStatus(app, std::string(kHeadsetUnavailablePrefix) + ma_result_description(r));
+        AddEvent(report, EngineEventKind::HeadsetUnavailable, (int32_t)r);
         return false;
     }
     f.lost->store(0, std::memory_order_release);
@@ -63,7 +50,7 @@ bool OpenPlaybackDevice(Engine *e, AppState *app, ma_device *device, ma_device_d
     r = ma_device_start(device);
     if (r != MA_SUCCESS) {
         ClosePlaybackDevice(e, device);
-        SetStatus(app, std::string(kHeadsetUnavailablePrefix) + ma_result_description(r));
+        AddEvent(report, EngineEventKind::HeadsetUnavailable, (int32_t)r);
         return false;
     }
     return true;
@@ -101,16 +88,15 @@ void StopMonitor(Engine *e) {
     e->monitorRunning = false;
 }
 
-bool StartMonitor(Engine *e, AppState *app) {
+EngineReport StartMonitor(Engine *e) {
     StopMonitor(e);
-
-    const bool checked = e->ui.monitorChecked && e->ui.monitorChecked(e->ui.user) == 1;
-    if (!e->engineRunning || !checked || e->replayRunning) return false;
+    EngineReport report;
+    if (!e->engineRunning || !e->choice.monitorOn || e->replayRunning) return report;
 
     // Compared by display text: the user picks names, not identifiers.
     if (SelectedDeviceText(e, DeviceListId::Monitor) == SelectedDeviceText(e, DeviceListId::Output)) {
-        SetStatus(app, kMonitorSameDeviceText);
-        return false;
+        AddEvent(&report, EngineEventKind::MonitorSameDevice);
+        return report;
     }
 
     // Sound left from an earlier run must not play first. monitorFeed is 0
@@ -119,26 +105,25 @@ bool StartMonitor(Engine *e, AppState *app) {
     if (e->monitorRingOk) ma_pcm_rb_reset(&e->monitorRing);
     e->monitorReader = MonitorReader::Starting;
 
-    e->monitorVolume.store(app->monitorVolume, std::memory_order_relaxed);
-    if (!OpenPlaybackDevice(e, app, &e->monitorDevice, MonitorCallback)) return false;
+    if (!OpenPlaybackDevice(e, &e->monitorDevice, MonitorCallback, &report)) return report;
     ResetStallWatch(&e->monitorWatch, e->mon_frames.load(std::memory_order_relaxed));
     e->monitorRunning = true;
     e->flags.monitorFeed.exchange(1, std::memory_order_acq_rel);
-    return true;
+    report.ok = true;
+    return report;
 }
 
-void MonitorTick(Engine *e, AppState *app) {
-    // The volume control writes the interface's copy; the callback reads
-    // this atomic one, brought up to date at every tick (33 ms).
-    e->monitorVolume.store(app->monitorVolume, std::memory_order_relaxed);
-
+EngineReport MonitorTick(Engine *e) {
+    EngineReport report;
+    report.ok = true;
     // The monitor's callback runs whether or not the ring has sound (it
     // plays silence), so a counter that stands still means a dead device.
     if (!e->monitorRunning || !DeviceGone(&e->monitorDevice, &e->monitorLost, &e->monitorWatch,
                                           e->mon_frames.load(std::memory_order_relaxed)))
-        return;
+        return report;
     StopMonitor(e);
-    SetStatus(app, kMonitorLostText);
+    AddEvent(&report, EngineEventKind::MonitorLost);
+    return report;
 }
 
 void MonitorCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount) {

@@ -24,17 +24,12 @@ constexpr uint32_t kMonitorSkipAbove = 2400;
 // ...and, when it skips, leaves this many (20 ms) after the request.
 constexpr uint32_t kMonitorKeepAfterSkip = 960;
 
-extern const char *const kMonitorSameDeviceText;  // "Le retour casque doit être différent de la sortie (micro virtuel)."
-extern const char *const kPickHeadsetText;        // "Choisis un casque dans « Retour casque »."
-extern const char *const kHeadsetUnavailablePrefix;  // "Casque indisponible : "
-extern const char *const kMonitorLostText;        // "Erreur audio : le retour casque s'est arrêté (casque débranché ?)"
-
 // Opens and starts `device` (the monitor's or the replay's) on the headset
-// list's selection: 48000 Hz, 2 float channels, 10 ms periods, low
-// latency, `callback` with the engine as user data. Reports a missing
-// selection or a device that will not open with SetStatus and returns
-// false; the device is then not initialised.
-bool OpenPlaybackDevice(Engine *e, AppState *app, ma_device *device, ma_device_data_proc callback);
+// list's selection with the engine's device configuration and `callback`.
+// A missing selection (PickHeadset) or a device that will not open or
+// start (HeadsetUnavailable) goes into *report and gives false; the device
+// is then not initialised.
+bool OpenPlaybackDevice(Engine *e, ma_device *device, ma_device_data_proc callback, EngineReport *report);
 // Uninitialises a device OpenPlaybackDevice opened. Its stop is the
 // program's own doing and is not reported as a lost device.
 void ClosePlaybackDevice(Engine *e, ma_device *device);

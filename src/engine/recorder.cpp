@@ -1,21 +1,9 @@
 #include "engine/recorder.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <new>
 
 #include "engine/monitor.h"
-
-const char *const kRecordAgainText = "⏺   Refaire un enregistrement (10 s)";
-const char *const kStartEngineFirstText = "Démarre d'abord le traitement (bouton DÉMARRER).";
-const char *const kRecordingStartedText = "⏺ Enregistrement 10 s : parle normalement, puis crie un coup, puis chuchote…";
-const char *const kRecordedText = "✅ Enregistré ! Clique « Réécouter TRAITÉ » puis « Réécouter BRUT » pour comparer.";
-const char *const kRecordFirstText = "Enregistre d'abord 10 secondes.";
-const char *const kReplayRawText = "▶ Réécoute : ta voix BRUTE.";
-const char *const kReplayProcessedText = "▶ Réécoute : ta voix TRAITÉE.";
-const char *const kReplayStoppedText = "Réécoute arrêtée.";
-const char *const kReplayEndedText = "Réécoute terminée.";
-const char *const kReplayLostText = "Erreur audio : la réécoute s'est arrêtée (casque débranché ?)";
 
 // Below this monitor volume the replay plays at kReplayFallbackVolume: the
 // user who turned his monitor down still wants to hear the comparison.
@@ -55,37 +43,25 @@ void FreeRecorder(Engine *e) {
     r->rec_pos.store(-1);
 }
 
-std::string RecordProgressText(int32_t recPos) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "⏺  Enregistrement…  %.1f / %d s", recPos / (double)kEngineRate, kRecordSeconds);
-    return buf;
-}
-
-static void SetRecordText(Engine *e, const std::string &text) {
-    if (e->ui.setRecordText) e->ui.setRecordText(e->ui.user, text);
-}
-
-void StopReplay(Engine *e, AppState *app) {
-    if (!e->replayRunning) return;
+EngineReport StopReplay(Engine *e) {
+    if (!e->replayRunning) return EngineReport{true, {}};
     ClosePlaybackDevice(e, &e->replayDevice);
     e->replayRunning = false;
-    StartMonitor(e, app);
+    EngineReport report = StartMonitor(e);
+    report.ok = true;
+    return report;
 }
 
-void StopReplayCommand(Engine *e, AppState *app) {
-    StopReplay(e, app);
-    SetStatus(app, kReplayStoppedText);
-}
-
-bool StartRecording(Engine *e, AppState *app) {
+EngineReport StartRecording(Engine *e) {
+    EngineReport report;
     if (!e->engineRunning) {
-        SetStatus(app, kStartEngineFirstText);
-        return false;
+        AddEvent(&report, EngineEventKind::EngineNotRunning);
+        return report;
     }
     RecorderTap *r = &e->recorder;
-    if (!r->rec_raw || !r->rec_processed) return false;  // the buffers could not be allocated at start-up
+    if (!r->rec_raw || !r->rec_processed) return report;  // the buffers could not be allocated at start-up
 
-    StopReplay(e, app);
+    AddEvents(&report, StopReplay(e));
     // The engine asks for 48000 Hz and the library converts, so this is
     // 480000; the bound keeps the tap inside the buffers whatever the rate.
     const int64_t len = std::min<int64_t>((int64_t)kRecordSeconds * e->device.sampleRate, kRecordCapacity);
@@ -93,45 +69,49 @@ bool StartRecording(Engine *e, AppState *app) {
     // that goes with it.
     r->rec_len.store((int32_t)len, std::memory_order_release);
     r->rec_pos.exchange(0, std::memory_order_acq_rel);
-    SetStatus(app, kRecordingStartedText);
-    return true;
+    AddEvent(&report, EngineEventKind::RecordingStarted);
+    report.ok = true;
+    return report;
 }
 
-bool StartReplay(Engine *e, AppState *app, bool raw) {
+EngineReport StartReplay(Engine *e, bool raw) {
+    EngineReport report;
     const int32_t len = e->recorder.rec_len.load(std::memory_order_acquire);
     const int32_t pos = e->recorder.rec_pos.load(std::memory_order_acquire);
     if (len == 0 || pos < len) {
-        SetStatus(app, kRecordFirstText);
-        return false;
+        AddEvent(&report, EngineEventKind::NothingRecorded);
+        return report;
     }
 
-    StopReplay(e, app);
+    AddEvents(&report, StopReplay(e));
     StopMonitor(e);
     e->replay_raw.store(raw ? 1 : 0, std::memory_order_relaxed);
     e->replay_pos.store(0, std::memory_order_relaxed);
-    e->monitorVolume.store(app->monitorVolume, std::memory_order_relaxed);
     // The device is not open yet: its callback sees these stores once it starts.
-    if (!OpenPlaybackDevice(e, app, &e->replayDevice, ReplayCallback)) {
-        StartMonitor(e, app);
-        return false;
+    if (!OpenPlaybackDevice(e, &e->replayDevice, ReplayCallback, &report)) {
+        AddEvents(&report, StartMonitor(e));
+        return report;
     }
     ResetStallWatch(&e->replayWatch, 0);
     e->replayRunning = true;
-    SetStatus(app, raw ? kReplayRawText : kReplayProcessedText);
-    return true;
+    AddEvent(&report, EngineEventKind::ReplayStarted, raw ? 1 : 0);
+    report.ok = true;
+    return report;
 }
 
-void RecorderTick(Engine *e, AppState *app) {
+EngineReport RecorderTick(Engine *e) {
+    EngineReport report;
+    report.ok = true;
     RecorderTap *r = &e->recorder;
     const int32_t pos = r->rec_pos.load(std::memory_order_acquire);
     const int32_t len = r->rec_len.load(std::memory_order_acquire);
     if (pos >= 0 && len != 0 && pos != e->rec_shown) {
         if (pos < len) {
-            SetRecordText(e, RecordProgressText(pos));
+            AddEvent(&report, EngineEventKind::RecordProgress, pos);
         } else {
-            SetRecordText(e, kRecordAgainText);
+            AddEvent(&report, EngineEventKind::RecordFull);
             // Said once, at the tick that sees the recording end.
-            if (e->rec_shown >= 0 && e->rec_shown < len) SetStatus(app, kRecordedText);
+            if (e->rec_shown >= 0 && e->rec_shown < len) AddEvent(&report, EngineEventKind::Recorded);
         }
         e->rec_shown = pos;
     }
@@ -141,14 +121,15 @@ void RecorderTick(Engine *e, AppState *app) {
     // device has died.
     if (e->replayRunning && DeviceGone(&e->replayDevice, &e->replayLost, replayPos < len ? &e->replayWatch : nullptr,
                                        (uint64_t)replayPos)) {
-        SetStatus(app, kReplayLostText);
-        StopReplay(e, app);
-        return;
+        AddEvent(&report, EngineEventKind::ReplayLost);
+        AddEvents(&report, StopReplay(e));
+        return report;
     }
     if (e->replayRunning && replayPos >= len) {
-        StopReplay(e, app);
-        SetStatus(app, kReplayEndedText);
+        AddEvents(&report, StopReplay(e));
+        AddEvent(&report, EngineEventKind::ReplayEnded);
     }
+    return report;
 }
 
 void ReplayCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount) {

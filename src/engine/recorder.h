@@ -7,33 +7,16 @@
 // engine.h with the rest of the engine's interface.
 #pragma once
 
-#include <string>
-
 #include "engine/engine.h"
 
-extern const char *const kRecordAgainText;       // "⏺   Refaire un enregistrement (10 s)"
-extern const char *const kStartEngineFirstText;  // "Démarre d'abord le traitement (bouton DÉMARRER)."
-extern const char *const kRecordingStartedText;  // "⏺ Enregistrement 10 s : parle normalement, …"
-extern const char *const kRecordedText;          // "✅ Enregistré ! Clique « Réécouter TRAITÉ » …"
-extern const char *const kRecordFirstText;       // "Enregistre d'abord 10 secondes."
-extern const char *const kReplayRawText;         // "▶ Réécoute : ta voix BRUTE."
-extern const char *const kReplayProcessedText;   // "▶ Réécoute : ta voix TRAITÉE."
-extern const char *const kReplayStoppedText;     // "Réécoute arrêtée."
-extern const char *const kReplayEndedText;       // "Réécoute terminée."
-extern const char *const kReplayLostText;        // "Erreur audio : la réécoute s'est arrêtée (casque débranché ?)"
-
-// The record button's text while recording: "⏺  Enregistrement…  %.1f / %d s".
-std::string RecordProgressText(int32_t recPos);
-
-// The record button. Refused while the engine is stopped; otherwise ends a
-// replay and arms a new recording from the first sample. True when armed.
-bool StartRecording(Engine *e, AppState *app);
+// The record button. Refused (EngineNotRunning) while the engine is
+// stopped; otherwise ends a replay and arms a new recording from the first
+// sample. ok: armed.
+EngineReport StartRecording(Engine *e);
 // The replay buttons: raw = true plays the microphone as delivered, false
-// the processed voice. Needs a complete recording; pauses the monitor and
-// opens the headset. True when the replay plays.
-bool StartReplay(Engine *e, AppState *app, bool raw);
-// The stop button: ends a replay and says so, also when none was playing.
-void StopReplayCommand(Engine *e, AppState *app);
+// the processed voice. Needs a complete recording (NothingRecorded); pauses
+// the monitor and opens the headset. ok: the replay plays.
+EngineReport StartReplay(Engine *e, bool raw);
 
 // The replay device's data callback (user data: the Engine): the recording
 // from replay_pos on, then silence, at the monitor volume (0.8 when that

@@ -260,10 +260,6 @@ int GetDeviceSelection(const UiState *ui, DeviceListId list) {
     return r == CB_ERR ? -1 : (int)r;
 }
 
-void SetDeviceSelection(UiState *ui, DeviceListId list, int index) {
-    if (HWND w = ControlWindow(ui, ComboId(list))) SendMessageW(w, CB_SETCURSEL, (WPARAM)index, 0);
-}
-
 void ApplyComboThemes(UiState *ui, bool lightSkin) {
     const int ids[3] = {IDC_DEV_IN, IDC_DEV_OUT, IDC_MON_DEV};
     for (int id : ids) {
@@ -305,21 +301,20 @@ void FillAppHooks(UiState *ui, AppHooks *h) {
     h->setSlotUi = [](void *u, int slot, const std::string &name, bool enabled) { SetSlotUi(Ui(u), slot, name, enabled); };
 }
 
-void FillEngineUi(UiState *ui, EngineUi *e) {
-    e->user = ui;
-    e->getSelection = [](void *u, DeviceListId list) { return GetDeviceSelection(Ui(u), list); };
-    e->setSelection = [](void *u, DeviceListId list, int index) { SetDeviceSelection(Ui(u), list, index); };
-    e->setStartText = [](void *u, const std::string &t) { SetControlText(Ui(u), IDC_START, t); };
-    e->setRecordText = [](void *u, const std::string &t) { SetControlText(Ui(u), IDC_REC, t); };
-    e->monitorChecked = [](void *u) { return (int)IsControlChecked(Ui(u), IDC_MON_ON); };
-}
-
 void FillShellControlHooks(UiState *ui, ShellHooks *h) {
     h->user = ui;
     h->isChecked = [](void *u, int id) { return (int)IsControlChecked(Ui(u), id); };
     h->setChecked = [](void *u, int id, bool on) { SetControlChecked(Ui(u), id, on); };
     h->getText = [](void *u, int id) { return GetControlText(Ui(u), id); };
     h->setText = [](void *u, int id, const std::string &t) { SetControlText(Ui(u), id, t); };
+    h->getSelection = [](void *u, int id) {
+        HWND w = ControlWindow(Ui(u), id);
+        const LRESULT r = w ? SendMessageW(w, CB_GETCURSEL, 0, 0) : CB_ERR;
+        return r == CB_ERR ? -1 : (int)r;
+    };
+    h->setSelection = [](void *u, int id, int index) {
+        if (HWND w = ControlWindow(Ui(u), id)) SendMessageW(w, CB_SETCURSEL, (WPARAM)index, 0);
+    };
     h->setValueText = [](void *u, int row, const std::string &t) { SetParamValueText(Ui(u), row, t); };
     h->setMonitorVolumeText = [](void *u, const std::string &t) { SetMonitorVolumeText(Ui(u), t); };
     h->refreshPadLabels = [](void *u) { RefreshPadLabels(Ui(u), Ui(u)->sounds); };

@@ -12,7 +12,6 @@
 #include "ui/ui_state_win.h"
 
 struct Engine;
-struct EngineUi;
 struct ShellHooks;
 
 // Builds ui->inventory from `in` and creates every control in order as a
@@ -61,7 +60,6 @@ void SetSkinButtons(UiState *ui, int skin);
 // Device combo boxes: the engine's lists as display texts.
 void FillDeviceCombos(UiState *ui, const Engine *e);
 int GetDeviceSelection(const UiState *ui, DeviceListId list);
-void SetDeviceSelection(UiState *ui, DeviceListId list, int index);
 // "Explorer" on light skins, "DarkMode_CFD" on dark ones, then a
 // theme-changed message to each combo box.
 void ApplyComboThemes(UiState *ui, bool lightSkin);
@@ -74,8 +72,7 @@ int ParamRowOfWindow(const UiState *ui, HWND window);
 // window's owner adds the others (tray tip, window-level actions) with the
 // same user pointer and finds its own record in ui->owner.
 void FillAppHooks(UiState *ui, AppHooks *hooks);        // every AppHooks member
-void FillEngineUi(UiState *ui, EngineUi *engineUi);     // all but setTrayTip
-// isChecked, setChecked, getText, setText, setValueText,
+// isChecked, setChecked, getText, setText, getSelection, setSelection, setValueText,
 // setMonitorVolumeText, refreshPadLabels and relayout (the main window's
 // client size; a page change repaints only the header and right area).
 void FillShellControlHooks(UiState *ui, ShellHooks *h);

@@ -20,7 +20,7 @@ struct SoundBoard;
 
 struct UiState {
     HWND mainWindow = nullptr;
-    // The owner's own record: the hooks filled by FillEngineUi and
+    // The owner's own record: the hooks filled by FillAppHooks and
     // FillShellControlHooks receive this UiState as their user pointer, and
     // the hooks the owner adds beside them reach its record through here.
     void *owner = nullptr;

@@ -10,6 +10,7 @@
 
 #include "base/fileio.h"
 #include "base/ini.h"
+#include "app/engine_actions.h"
 #include "app/self_test.h"
 #include "app/voice_actions.h"
 #include "app/win/autostart_win.h"
@@ -19,7 +20,6 @@
 #include "app/win/tray_win.h"
 #include "app/window_place.h"
 #include "engine/device_list.h"
-#include "engine/recorder.h"
 #include "ui/background_win.h"
 #include "ui/buttons_win.h"
 #include "ui/controls.h"
@@ -73,6 +73,7 @@ void FillWindowHooks(Program *p) {
     h.showEqBandInfo = [](void *u) { ShowEqBandInfo(&ProgramOf(u)->ui); };
     h.invalidateEqGraph = [](void *u) { InvalidateLayoutRect(ProgramOf(u), ProgramOf(u)->ui.layout.eqGraphRect, FALSE); };
     h.toggleFullScreen = [](void *u) { ToggleFullScreen(ProgramOf(u)); };
+    h.setTrayTip = [](void *u, const std::string &text) { SetTrayTip(ProgramOf(u), text); };
     h.showMainWindow = [](void *u) { ShowMainWindow(ProgramOf(u)->mainWindow); };
     h.closeMainWindow = [](void *u) { SendMessageW(ProgramOf(u)->mainWindow, WM_CLOSE, 0, 0); };
     h.openWebSite = [](void *u) { OpenWebSite(ProgramOf(u)); };
@@ -101,7 +102,8 @@ void OnCreate(Program *p, HWND w) {
     for (int slot = 0; slot < kSlotCount; slot++) RefreshSlot(&p->app, slot);
     EnumerateDevices(p->engine);
     FillDeviceCombos(&p->ui, p->engine);
-    ChooseDevices(p->engine, &p->app, ReadSavedDeviceNames(p->app.settingsPath));
+    ChooseDevicesAndShow(&p->shell, ReadSavedDeviceNames(p->app.settingsPath));
+    p->engine->choice.monitorOn = in.monitorOn;
 
     if (p->options.startTab >= 0) p->app.currentTab = p->options.startTab;
     LayoutWindowClient(&p->ui);
@@ -112,7 +114,7 @@ void OnCreate(Program *p, HWND w) {
 
     const bool runningAtClose = IniReadInt(p->app.settingsPath, "dev", "running", 0) != 0;
     if (p->options.selfTestMode) StartSelfTest(p);
-    else if (p->options.startMinimized || runningAtClose) StartEngine(p->engine, &p->app);
+    else if (p->options.startMinimized || runningAtClose) StartEngineAndShow(&p->shell);
 }
 
 // --- close sequence -----------------------------------------------------------
@@ -128,8 +130,8 @@ void OnClose(Program *p, HWND w) {
         // Before the engine stops, so that `running` says whether it ran.
         SaveSettings(&p->app);
     }
-    StopReplay(p->engine, &p->app);
-    StopEngine(p->engine, &p->app);
+    StopReplayAndShow(&p->shell);
+    StopEngineAndShow(&p->shell);
     RemoveTrayIcon(p);
     RemoveKeyboardHook(p);
     DestroyWindow(w);
@@ -154,7 +156,7 @@ ButtonPaintContext PaintContextOf(const Program *p) {
     ButtonPaintContext c;
     c.skin = &SkinAt(p->app.currentSkin);
     c.fonts = p->ui.fonts;
-    c.engineRunning = p->app.engineRunning != 0;
+    c.engineRunning = p->engine->engineRunning;
     return c;
 }
 
@@ -242,7 +244,7 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         TickMeters(&p->ui, p->engine);
-        EngineTick(p->engine, &p->app);
+        EngineTickAndShow(&p->shell);
         return 0;
     case WM_HSCROLL: OnHScroll(p, (HWND)lp, LOWORD(wp)); return 0;
     case WM_CTLCOLOREDIT:
@@ -282,10 +284,8 @@ void ConnectWindowHooks(Program *p) {
     p->ui.app = &p->app;
     p->ui.sounds = &p->sounds;
     p->ui.beepHeld = &p->engine->flags.beepHeld;
+    p->app.engineRunning = &p->engine->engineRunning;
     FillAppHooks(&p->ui, &p->app.hooks);
-    FillEngineUi(&p->ui, &p->engine->ui);
-    // SetTrayTip does nothing until the icon exists.
-    p->engine->ui.setTrayTip = [](void *u, const std::string &text) { SetTrayTip(ProgramOf(u), text); };
     p->shell.app = &p->app;
     p->shell.engine = p->engine;
     p->shell.sounds = &p->sounds;

@@ -1,5 +1,6 @@
 #include "app/win/self_test_win.h"
 
+#include "app/engine_actions.h"
 #include "app/self_test.h"
 #include "app/win/program_win.h"
 #include "ui/control_ids.h"
@@ -34,9 +35,10 @@ void StartSelfTest(Program *p) {
     // The monitor runs but is silent from its first frame: the box and the
     // volume are set before the engine's start opens the monitor with them.
     SetControlChecked(&p->ui, IDC_MON_ON, true);
+    p->engine->choice.monitorOn = true;
     p->app.monitorVolume = 0;
     p->engine->monitorVolume.store(0.0f);
-    StartEngine(p->engine, &p->app);
+    StartEngineAndShow(&p->shell);
     SetTimer(p->mainWindow, IDT_SELFTEST, kSelfTestStepMs, nullptr);
 }
 

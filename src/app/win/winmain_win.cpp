@@ -62,15 +62,23 @@ void LoadLogo(Program *p) {
 }
 
 // Everything the engine and the soundboard need before the window exists.
-void InitAudioAndSounds(Program *p) {
+// False when the engine's memory could not be had.
+bool InitAudioAndSounds(Program *p) {
     ScanSoundPacks(&p->sounds, &p->app);
     LoadSoundPack(&p->sounds, &p->app);
     // The recorder buffers, the device library's context and the monitor
     // ring; a context that fails only leaves the device lists empty.
-    InitEngine(p->engine);
+    if (!InitEngine(p->engine)) return false;
     p->engine->sounds = &p->sounds;
     p->engine->monitorVolume.store(p->app.monitorVolume);
+    return true;
 }
+
+// The splash runs the preparation through a plain callback.
+struct AudioStart {
+    Program *program;
+    bool ok;
+};
 
 PlaceRect PrimaryWorkArea() {
     RECT r = {0, 0, 0, 0};
@@ -140,15 +148,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
     const StoredWindow stored = ReadStoredWindow(p->app.settingsPath);
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+    AudioStart audio = {p, false};
     if (p->options.selfTestMode || p->options.startMinimized) {
-        InitAudioAndSounds(p);
+        audio.ok = InitAudioAndSounds(p);
     } else {
         SplashArt art;
         art.logo = &p->logo;
         art.fonts = p->ui.fonts;
         art.skin = p->app.currentSkin;
         ShowSplash(instance, art, stored.width, stored.height,
-                   [](void *u) { InitAudioAndSounds(static_cast<Program *>(u)); }, p);
+                   [](void *u) {
+                       AudioStart *a = static_cast<AudioStart *>(u);
+                       a->ok = InitAudioAndSounds(a->program);
+                   },
+                   &audio);
         int cx, cy;
         if (CentreInWorkArea(PrimaryWorkArea(), stored.width, stored.height, &cx, &cy)) {
             x = cx;
@@ -156,9 +169,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         }
     }
 
-    ConnectWindowHooks(p);
-    RegisterMainWindowClass(instance);
-    HWND window = CreateMainWindow(p, x, y, stored.width, stored.height);
+    // Without the engine's memory there is no program to show.
+    HWND window = nullptr;
+    if (audio.ok) {
+        ConnectWindowHooks(p);
+        RegisterMainWindowClass(instance);
+        window = CreateMainWindow(p, x, y, stored.width, stored.height);
+    } else {
+        AppendLog(&p->app, "--- memoire insuffisante pour le moteur audio");
+    }
     if (window) {
         int show;
         if (p->options.startMinimized) show = p->trayIconAdded ? SW_HIDE : SW_SHOWMINNOACTIVE;
@@ -174,5 +193,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         ReleaseMutex(mutex);
         CloseHandle(mutex);
     }
-    return 0;
+    return audio.ok ? 0 : 1;
 }
