@@ -182,12 +182,18 @@ TEST_F(UiLayout, TestAndBroadcastPages) {
     const int J = 404, colw = 415, F = 387, G = 189;
     EXPECT_EQ(RectOf(t, IDC_PLAY_RAW), RectXYWH(380 + G + 32, 160, G, 34));
     EXPECT_EQ(RectOf(t, IDC_IMPORT), RectXYWH(380 + G + 32, 334, G, 34));
-    EXPECT_EQ(RectOf(t, IDC_SKIN_BASE + 4), RectXYWH(J + 4 * (72 + 6), 484, 72, 30));
-    EXPECT_EQ(RectOf(t, IDC_SKIN_BASE + 8), RectXYWH(J + 3 * (92 + 6), 520, 92, 30));
-    EXPECT_EQ(RectOf(t, IDC_SITE_LINK), RectXYWH(J, 656, colw - 178, 20));
+    // Skins in three rows of three, the about panel below them ending above
+    // the status band.
+    EXPECT_EQ(RectOf(t, IDC_SKIN_BASE + 0), RectXYWH(J, 484, 125, 30));
+    EXPECT_EQ(RectOf(t, IDC_SKIN_BASE + 4), RectXYWH(J + 131, 520, 125, 30));
+    EXPECT_EQ(RectOf(t, IDC_SKIN_BASE + 8), RectXYWH(J + 2 * 131, 556, 125, 30));
+    EXPECT_EQ(t.items[inv.aboutText].rect, RectXYWH(J, 642, colw - 178, 52));
+    EXPECT_EQ(RectOf(t, IDC_SITE_LINK), RectXYWH(J, 698, colw - 178, 20));
+    EXPECT_TRUE(HasPanel(t, UiRect{390, 606, 805, 730}, 1));
+    EXPECT_EQ(730, t.cols.sb - 10);
     EXPECT_EQ(t.items[inv.descriptionsColumn].rect, RectXYWH(390 + colw + 200, 146, colw - 204, 198));
     EXPECT_EQ(t.items[inv.tips].rect, RectXYWH(829, 356, F, 112));
-    EXPECT_EQ(t.logoRect, (UiRect{661, 610, 791, 676}));
+    EXPECT_EQ(t.logoRect, (UiRect{661, 646, 791, 712}));
     EXPECT_TRUE(HasPanel(t, UiRect{815, 70, 1230, 474}, 1));
     EXPECT_EQ(t.panels.size(), 4u + 5u);
 

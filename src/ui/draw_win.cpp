@@ -4,6 +4,7 @@
 
 #include "base/fileio.h"
 #include "ui/controls.h"
+#include "ui/emoji_text_win.h"
 #include "ui/text_pair.h"
 
 namespace gp = Gdiplus::DllExports;
@@ -162,6 +163,10 @@ SIZE MeasureTextW(HDC dc, HFONT font, const std::wstring &text, int spacing, UIN
     SIZE s = {0, 0};
     if (text.empty()) return s;
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    if ((format & DT_SINGLELINE) && spacing == 0 && HasAstralChars(text)) {
+        if (old) SelectObject(dc, old);
+        return MeasureEmojiLine(dc, font ? font : (HFONT)GetCurrentObject(dc, OBJ_FONT), text);
+    }
     const int oldExtra = SetTextCharacterExtra(dc, spacing);
     RECT r = {0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), (int)text.size(), &r, (format & ~(UINT)(DT_END_ELLIPSIS | DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT | DT_NOPREFIX);
@@ -182,7 +187,10 @@ void DrawTextW2(HDC dc, HFONT font, uint32_t colour, const std::wstring &text, R
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, ColourToBgr(colour));
     const int oldExtra = SetTextCharacterExtra(dc, spacing);
-    DrawTextW(dc, text.c_str(), (int)text.size(), &r, format | DT_NOPREFIX);
+    if ((format & DT_SINGLELINE) && spacing == 0 && HasAstralChars(text))
+        DrawEmojiLine(dc, font ? font : (HFONT)GetCurrentObject(dc, OBJ_FONT), text, r, format);
+    else
+        DrawTextW(dc, text.c_str(), (int)text.size(), &r, format | DT_NOPREFIX);
     SetTextCharacterExtra(dc, oldExtra);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);

@@ -185,13 +185,15 @@ void LayoutTest(Pass &p, const LayoutColumns &c) {
     p.place(inv.windowTitle, J, 388, F, 32);
     p.placeId(IDC_TRAYMIN, J, 430, F, 24);
     p.place(inv.skinsLabel, J, 460, F, 18);
-    const int sw = (colw - 52) / 5;
-    for (int i = 0; i < 5; i++) p.placeId(IDC_SKIN_BASE + i, J + i * (sw + 6), 484, sw, 30);
-    const int sv = (colw - 46) / 4;
-    for (int i = 0; i < 4; i++) p.placeId(IDC_SKIN_BASE + 5 + i, J + i * (sv + 6), 520, sv, 30);
-    p.place(inv.aboutTitle, J, 570, F, 32);
-    p.place(inv.aboutText, J, 612, colw - 178, 40);
-    p.placeId(IDC_SITE_LINK, J, 656, colw - 178, 20);
+    // Three rows of three: at the smallest window a row of five leaves a
+    // skin button 44 pixels for its name, less than "Synthwave" takes.
+    const int sw = (F - 12) / 3;
+    for (int i = 0; i < kSkinButtons; i++)
+        p.placeId(IDC_SKIN_BASE + i, J + (i % 3) * (sw + 6), 484 + (i / 3) * 36, sw, 30);
+    // The about text wraps to three lines beside the logo.
+    p.place(inv.aboutTitle, J, 606, F, 32);
+    p.place(inv.aboutText, J, 642, colw - 178, 52);
+    p.placeId(IDC_SITE_LINK, J, 698, colw - 178, 20);
     const int r = x + colw + 24;
     p.place(inv.shortcutsTitle, r, 70, F, 32);
     p.placeId(IDC_HOTKEYS, r, 112, F, 24);
@@ -201,11 +203,11 @@ void LayoutTest(Pass &p, const LayoutColumns &c) {
     if (c.W > 21) {
         AddPanel(p.out, UiRect{x, 70, x + colw, 282}, "", 1);
         AddPanel(p.out, UiRect{x, 292, x + colw, 378}, "", 1);
-        AddPanel(p.out, UiRect{x, 388, x + colw, 560}, "", 1);
-        AddPanel(p.out, UiRect{x, 570, x + colw, 682}, "", 1);
+        AddPanel(p.out, UiRect{x, 388, x + colw, 596}, "", 1);
+        AddPanel(p.out, UiRect{x, 606, x + colw, 730}, "", 1);
         AddPanel(p.out, UiRect{c.col2, 70, c.col2 + colw, 474}, "", 1);
     }
-    p.out->logoRect = UiRect{J + colw - 158, 610, J + colw - 28, 676};
+    p.out->logoRect = UiRect{J + colw - 158, 646, J + colw - 28, 712};
 }
 
 void LayoutBroadcast(Pass &p, const LayoutColumns &c) {

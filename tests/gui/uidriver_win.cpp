@@ -15,6 +15,8 @@
 //                              close the window
 //   bench --exe E [--runs N] [--passes N] [--cpu-seconds S]
 //                              start-up, layout pass and CPU figures
+//   fonts FACE[:MONO] ...      how the captions fit the smallest window in
+//                              each face (no program started)
 //
 // Lines of the form "name: value" on standard output carry the results.
 #include <windows.h>
@@ -27,9 +29,12 @@
 #include <string>
 #include <vector>
 
+#include "caption_fit_win.h"
 #include "gui_driver_win.h"
 #include "ui/control_ids.h"
 #include "ui/controls.h"
+#include "ui/button_look.h"
+#include "ui/fonts_win.h"
 #include "ui/layout.h"
 
 namespace {
@@ -430,6 +435,63 @@ int Bench(int argc, wchar_t **argv) {
     return 0;
 }
 
+
+// For each UI face given (the monospaced face after a colon), lays the
+// window out at its smallest size on every page and measures every caption
+// in that face: how many do not fit, the tightest one, and how much of its
+// room a one-line caption takes on average (the wider the face, the more).
+int Fonts(int argc, wchar_t **argv) {
+    if (argc < 3) return 2;
+    const Inventory inv = BuildInventory(InventoryInput());
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (int a = 2; a < argc; a++) {
+        const std::wstring arg = argv[a];
+        const size_t colon = arg.find(L':');
+        const std::wstring ui = arg.substr(0, colon);
+        const std::wstring mono = colon == std::wstring::npos ? MonoFaceName() : arg.substr(colon + 1);
+        HFONT fonts[kFontCount] = {};
+        CreateFontsWithFaces(fonts, ui, mono);
+        int cut = 0, lines = 0;
+        double fill = 0;
+        std::string worst;
+        int worstSlack = 1 << 20;
+        for (int page = 0; page < kPageCount; page++) {
+            LayoutInput in;
+            in.width = 1240;
+            in.height = 780;
+            in.currentTab = page;
+            const LayoutResult lr = ComputeLayout(inv, in);
+            for (size_t i = 0; i < inv.items.size(); i++) {
+                const ControlSpec &c = inv.items[i];
+                const ItemPlacement &p = lr.items[i];
+                const bool onPage = c.page == page || (c.page == -1 && page == 0);
+                if (!onPage || !p.positioned || !p.visible || c.caption.empty() || (c.flags & kCtlHidden)) continue;
+                if (c.kind == ControlKind::Edit || c.kind == ControlKind::ComboList || c.kind == ControlKind::Knob ||
+                    c.kind == ControlKind::Bar)
+                    continue;
+                const CaptionKind kind = CaptionKindOfSpec(c);
+                const CaptionFit f =
+                    MeasureCaption(dc, fonts, kind, c.id, c.font, c.caption, p.rect.width(), p.rect.height());
+                if (f.need > f.room) cut++;
+                if (kind != CaptionKind::Wrapped && kind != CaptionKind::KnobLabel && f.room > 0 &&
+                    (kind != CaptionKind::Push || ButtonRoleOfId(c.id) != ButtonRole::Pad)) {
+                    lines++;
+                    fill += (double)f.need / f.room;
+                    if (f.room - f.need < worstSlack) {
+                        worstSlack = f.room - f.need;
+                        worst = c.caption;
+                    }
+                }
+            }
+        }
+        Out("face: %ls / %ls: %d cut, mean fill %.3f of %d one-line captions, tightest \"%s\" (%d px to spare)\n",
+            ui.c_str(), mono.c_str(), cut, lines ? fill / lines : 0.0, lines, worst.c_str(), worstSlack);
+        for (HFONT f : fonts) DeleteObject(f);
+    }
+    DeleteDC(dc);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t **argv) {
@@ -439,12 +501,14 @@ int wmain(int argc, wchar_t **argv) {
         if (cmd == L"probe") rc = Probe(argc, argv);
         else if (cmd == L"shots") rc = Shots(argc, argv);
         else if (cmd == L"bench") rc = Bench(argc, argv);
+        else if (cmd == L"fonts") rc = Fonts(argc, argv);
         if (rc != 2 && rc != -1) return rc;
     }
     std::fprintf(stderr,
                  "usage: orvalen_uidriver probe EXE CLASS [ARGS]\n"
                  "       orvalen_uidriver shots --exe E --appdata D --out DIR [--start] [--size WxH] [--skin N]\n"
                  "                              [--skins PAGE]\n"
-                 "       orvalen_uidriver bench --exe E [--runs N] [--passes N] [--cpu-seconds S]\n");
+                 "       orvalen_uidriver bench --exe E [--runs N] [--passes N] [--cpu-seconds S]\n"
+                 "       orvalen_uidriver fonts FACE[:MONO] ...\n");
     return 2;
 }

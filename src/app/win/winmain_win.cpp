@@ -7,10 +7,10 @@
 
 #include "base/fileio.h"
 #include "app/sound_pack_actions.h"
-#include "app/sound_pack_actions.h"
 #include "app/win/program_win.h"
 #include "app/window_place.h"
 #include "ui/controls.h"
+#include "ui/fonts_win.h"
 #include "ui/knob_win.h"
 #include "ui/splash_win.h"
 
@@ -24,34 +24,6 @@ bool HandOverToRunningCopy() {
     HWND other = FindWindowW(kMainClassName, nullptr);
     if (other) ShowMainWindow(other);
     return true;
-}
-
-int CALLBACK FaceFound(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM found) {
-    *reinterpret_cast<bool *>(found) = true;
-    return 0;
-}
-
-bool FamilyInstalled(const std::string &face) {
-    LOGFONTW lf = {};
-    lf.lfCharSet = DEFAULT_CHARSET;
-    std::wstring w = Utf8ToWide(face);
-    lstrcpynW(lf.lfFaceName, w.c_str(), LF_FACESIZE);
-    bool found = false;
-    HDC dc = GetDC(nullptr);
-    EnumFontFamiliesExW(dc, &lf, FaceFound, (LPARAM)&found, 0);
-    ReleaseDC(nullptr, dc);
-    return found;
-}
-
-void CreateFonts(HFONT fonts[kFontCount]) {
-    const std::wstring ui = Utf8ToWide(FamilyInstalled(kUiFace) ? kUiFace : kUiFaceFallback);
-    const std::wstring mono = Utf8ToWide(FamilyInstalled(kMonoFace) ? kMonoFace : kMonoFaceFallback);
-    for (int i = 0; i < kFontCount; i++) {
-        const FontSpec &f = kFontSpecs[i];
-        fonts[i] = CreateFontW(-f.height, 0, 0, 0, f.weight, FALSE, f.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
-                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
-                               (f.face == FontFace::Mono ? mono : ui).c_str());
-    }
 }
 
 void LoadLogo(Program *p) {
