@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "ui/eq_graph.h"
+
 struct AppState;
 struct Engine;
 struct SoundBoard;
@@ -131,13 +133,17 @@ void MonitorVolumeChanged(Shell *s, int position, int code);
 // Right-click on a row's knob, check box or label: back to its default.
 void ResetParamRow(Shell *s, int row);
 
+// A gesture on the EQ graph: the bands in liveParams change as the graph's
+// arithmetic says (the interaction state `eq` with them), the audio thread
+// takes them, the band text and the graph show them, and the settings file
+// is written where the gesture ends. The action tells the window whether
+// the gesture was taken and what to do with the mouse capture.
+EqAction RunEqGesture(Shell *s, EqGraphState *eq, const EqGeometry &geometry, const EqGesture &gesture);
+
 // "%d %%" of a monitor volume position.
 std::string MonitorVolumeText(int position);
 // The monitor volume bar's position for a volume (0.8 -> 80).
 int MonitorVolumePosition(float volume);
-// The flat equaliser: bands at 120, 400, 1500, 4000 and 10000 Hz, 0 dB, Q 1.
-struct VoiceParams;
-void FlattenEq(VoiceParams *p);
 
 // Texts of the shared actions.
 extern const char *const kStoppedText;        // "Arrêté."

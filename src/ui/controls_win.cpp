@@ -9,6 +9,7 @@
 #include "base/fileio.h"
 #include "engine/engine.h"
 #include "soundboard/sound_packs.h"
+#include "ui/draw_win.h"
 #include "ui/knob.h"
 #include "ui/knob_win.h"
 #include "ui/layout_win.h"
@@ -177,10 +178,6 @@ void SetParamValueText(UiState *ui, int row, const std::string &text) {
 
 void SetMonitorVolumeText(UiState *ui, const std::string &text) { SetItemText(ui, ui->inventory.monVolText, text); }
 
-void SetMonitorVolumePosition(UiState *ui, int position) {
-    if (HWND w = ControlWindow(ui, IDC_MON_VOL)) SendMessageW(w, kKnobMsgSetPos, TRUE, position);
-}
-
 void RefreshParamControlsFrom(UiState *ui, const VoiceParams &p) {
     for (int r = 0; r < kParamCount; r++) {
         HWND c = ui->paramControl[r];
@@ -197,7 +194,7 @@ void RefreshParamControlsFrom(UiState *ui, const VoiceParams &p) {
     SetEffectButtons(ui, EffectIndex(p.fx_type));
     const UiRect &g = ui->layout.eqGraphRect;
     if (ui->mainWindow && !g.empty()) {
-        RECT rc = {g.left, g.top, g.right, g.bottom};
+        const RECT rc = ToRECT(g);
         InvalidateRect(ui->mainWindow, &rc, FALSE);
     }
 }
@@ -221,15 +218,6 @@ void RefreshPadLabels(UiState *ui, const SoundBoard *sounds) {
     if (!sounds) return;
     for (int i = 0; i < kMaxPads && i < sounds->padCount; i++)
         SetControlText(ui, IDC_PAD_BASE + i, PadButtonText(sounds, i));
-}
-
-void SetPackButtons(UiState *ui, const SoundBoard *sounds) {
-    int count = sounds ? sounds->packCount : 0;
-    int current = sounds ? sounds->currentPack : -1;
-    for (int i = 0; i < kPackButtons; i++) {
-        if (i < count) SetControlText(ui, IDC_PACK_BASE + i, sounds->packLabels[i]);
-        SetControlChecked(ui, IDC_PACK_BASE + i, i == current);
-    }
 }
 
 void SetPageButtons(UiState *ui, int page) {

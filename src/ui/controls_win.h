@@ -34,10 +34,9 @@ void SetItemText(UiState *ui, int item, const std::string &text);
 
 // The status line (it has no identifier).
 void SetStatusLine(UiState *ui, const std::string &text);
-// The value text under row r's knob; the monitor volume text and bar.
+// The value text under row r's knob; the monitor volume text.
 void SetParamValueText(UiState *ui, int row, const std::string &text);
 void SetMonitorVolumeText(UiState *ui, const std::string &text);
-void SetMonitorVolumePosition(UiState *ui, int position);
 
 // Every parameter control from the record: check boxes, knob positions and
 // value texts, the bypass box, the effect buttons; the EQ graph repaints.
@@ -51,8 +50,6 @@ std::string GetSlotName(const UiState *ui, int slot);
 
 // Pad captions of the loaded pack (pads beyond its count keep their text).
 void RefreshPadLabels(UiState *ui, const SoundBoard *sounds);
-// Pack button captions (index < pack count) and the current pack's check.
-void SetPackButtons(UiState *ui, const SoundBoard *sounds);
 // Page button of `page` checked, the five others not.
 void SetPageButtons(UiState *ui, int page);
 // Skin button of `skin` checked, the eight others not.

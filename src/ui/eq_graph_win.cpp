@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/settings.h"
 #include "ui/controls_win.h"
 #include "ui/draw_win.h"
-#include "ui/eq_graph.h"
 
 namespace gp = Gdiplus::DllExports;
 
@@ -128,27 +126,27 @@ void PaintEqGraph(HDC dc, const UiState *ui) {
 
 void ShowEqBandInfo(UiState *ui) {
     if (!ui->app) return;
-    CommitLiveParams(ui->app);
     SetItemText(ui, ui->inventory.bandText, EqBandInfoText(ui->app->liveParams, ui->eq.selectedBand));
     Invalidate(ui, ui->layout.eqGraphRect, FALSE);
 }
 
-bool EqGraphMouse(UiState *ui, UINT msg, WPARAM wp, LPARAM lp) {
-    if (!ui->app) return false;
-    AppState *app = ui->app;
-    const EqGeometry geo = EqGeometryOf(ui->layout.eqGraphRect);
-    const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
-    EqAction a;
+bool EqGestureOf(const UiState *ui, UINT msg, WPARAM wp, LPARAM lp, EqGesture *gesture) {
+    EqGesture e;
+    e.x = GET_X_LPARAM(lp);
+    e.y = GET_Y_LPARAM(lp);
     switch (msg) {
-    case WM_LBUTTONDOWN: a = EqLeftDown(&ui->eq, geo, app->liveParams, x, y); break;
-    case WM_LBUTTONDBLCLK: a = EqLeftDoubleClick(&ui->eq, geo, &app->liveParams, x, y); break;
-    case WM_MOUSEMOVE: a = EqMouseMove(&ui->eq, geo, &app->liveParams, x, y); break;
-    case WM_LBUTTONUP: a = EqLeftUp(&ui->eq); break;
-    case WM_RBUTTONUP: a = EqRightUp(&ui->eq, geo, &app->liveParams, x, y); break;
+    case WM_LBUTTONDOWN: e.kind = EqGestureKind::LeftDown; break;
+    case WM_LBUTTONDBLCLK: e.kind = EqGestureKind::DoubleClick; break;
+    case WM_MOUSEMOVE: e.kind = EqGestureKind::Move; break;
+    case WM_LBUTTONUP: e.kind = EqGestureKind::LeftUp; break;
+    case WM_RBUTTONUP: e.kind = EqGestureKind::RightUp; break;
     case WM_MOUSEWHEEL: {
-        POINT pt = {x, y};
+        POINT pt = {e.x, e.y};
         ScreenToClient(ui->mainWindow, &pt);
-        a = EqWheel(&ui->eq, geo, &app->liveParams, pt.x, pt.y, GET_WHEEL_DELTA_WPARAM(wp));
+        e.kind = EqGestureKind::Wheel;
+        e.x = pt.x;
+        e.y = pt.y;
+        e.wheelDelta = GET_WHEEL_DELTA_WPARAM(wp);
         break;
     }
     case WM_CAPTURECHANGED:
@@ -156,15 +154,16 @@ bool EqGraphMouse(UiState *ui, UINT msg, WPARAM wp, LPARAM lp) {
         // the drag as a release would, so the point does not follow a mouse
         // whose button is no longer held.
         if ((HWND)lp == ui->mainWindow) return false;
-        a = EqLeftUp(&ui->eq);
-        a.releaseCapture = false;
+        e = EqGesture();
+        e.kind = EqGestureKind::CaptureLost;
         break;
     default: return false;
     }
-    if (!a.handled) return false;
-    if (a.captureMouse) SetCapture(ui->mainWindow);
-    if (a.showInfo) ShowEqBandInfo(ui);
-    if (a.releaseCapture) ReleaseCapture();
-    if (a.save) SaveSettings(app);
+    *gesture = e;
     return true;
+}
+
+void FollowEqCapture(const UiState *ui, const EqAction &a) {
+    if (a.captureMouse) SetCapture(ui->mainWindow);
+    if (a.releaseCapture) ReleaseCapture();
 }

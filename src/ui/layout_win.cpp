@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "soundboard/sound_packs.h"
 #include "ui/controls_win.h"
+#include "ui/draw_win.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void LayoutWindow(UiState *ui, int width, int height) {
     } else {
         for (const UiRect &r : ui->layout.invalidRects) {
             if (r.empty()) continue;
-            RECT rc = {r.left, r.top, r.right, r.bottom};
+            const RECT rc = ToRECT(r);
             RedrawWindow(main, &rc, nullptr, how);
         }
     }

@@ -38,7 +38,6 @@ namespace {
 const wchar_t kMainTitle[] = L"Orvalen 3.7.0  \u2014  voix fa\u00e7on radio FM & effets fun  \u00b7  par zandrel";
 constexpr DWORD kMainStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kFrameBits = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-constexpr int kEndTracking = 8;
 
 Program *ProgramOf(void *uiUser) { return static_cast<Program *>(static_cast<UiState *>(uiUser)->owner); }
 
@@ -63,8 +62,8 @@ bool PickPresetFile(Program *p, bool save, std::string *path) {
 }
 
 void InvalidateLayoutRect(Program *p, const UiRect &r, BOOL erase) {
-    RECT rc = {r.left, r.top, r.right, r.bottom};
-    if (p->mainWindow && rc.right > rc.left && rc.bottom > rc.top) InvalidateRect(p->mainWindow, &rc, erase);
+    const RECT rc = ToRECT(r);
+    if (p->mainWindow && !r.empty()) InvalidateRect(p->mainWindow, &rc, erase);
 }
 
 void FillWindowHooks(Program *p) {
@@ -105,6 +104,7 @@ void OnCreate(Program *p, HWND w) {
 
     if (p->options.startTab >= 0) p->app.currentTab = p->options.startTab;
     LayoutWindowClient(&p->ui);
+    CommitLiveParams(&p->app);
     ShowEqBandInfo(&p->ui);
     SetTimer(w, IDT_UI, kUiTickMs, nullptr);
     AddTrayIcon(p);
@@ -207,9 +207,14 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MOUSEWHEEL:
-    case WM_CAPTURECHANGED:
-        if (EqGraphMouse(&p->ui, msg, wp, lp)) return 0;
+    case WM_CAPTURECHANGED: {
+        EqGesture gesture;
+        if (!EqGestureOf(&p->ui, msg, wp, lp, &gesture)) break;
+        const EqAction a = RunEqGesture(&p->shell, &p->ui.eq, EqGeometryOf(p->ui.layout.eqGraphRect), gesture);
+        FollowEqCapture(&p->ui, a);
+        if (a.handled) return 0;
         break;
+    }
     case WM_SETCURSOR: {
         HWND over = (HWND)wp;
         if (over && (over == ControlWindow(&p->ui, IDC_CREDIT_LINK) || over == ControlWindow(&p->ui, IDC_SITE_LINK))) {
