@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/window_input.h"
 #include "soundboard/sound_packs.h"
 #include "ui/controls.h"
 #include "ui/skins.h"

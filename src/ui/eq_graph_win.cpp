@@ -69,11 +69,11 @@ void DrawCurve(Gdiplus::GpGraphics *g, const EqGeometry &geo, const VoiceParams 
 
 void PaintEqGraph(HDC dc, const UiState *ui) {
     const UiRect &r = ui->layout.eqGraphRect;
-    if (r.empty() || !ui->app) return;
+    if (r.empty() || !ui->source.voice) return;
     Offscreen o;
     if (!BeginOffscreen(&o, dc, r.width(), r.height())) return;
-    const Skin &skin = SkinAt(ui->app->currentSkin);
-    const VoiceParams &p = ui->app->liveParams;
+    const Skin &skin = UiSkin(ui);
+    const VoiceParams &p = *ui->source.voice;
     const EqGeometry geo = EqGeometryOf(r);
     const int L = r.left, T = r.top, R = r.right, B = r.bottom;
     HFONT mono = ui->fonts[(int)FontId::Mono];
@@ -125,8 +125,8 @@ void PaintEqGraph(HDC dc, const UiState *ui) {
 }
 
 void ShowEqBandInfo(UiState *ui) {
-    if (!ui->app) return;
-    SetItemText(ui, ui->inventory.bandText, EqBandInfoText(ui->app->liveParams, ui->eq.selectedBand));
+    if (!ui->source.voice) return;
+    SetItemText(ui, ui->inventory.bandText, EqBandInfoText(*ui->source.voice, ui->eq.selectedBand));
     Invalidate(ui, ui->layout.eqGraphRect, FALSE);
 }
 

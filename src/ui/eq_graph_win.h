@@ -9,7 +9,7 @@
 #include "ui/eq_graph.h"
 #include "ui/ui_state_win.h"
 
-// Part of WM_PAINT on the equaliser page: the graph of ui->app->liveParams.
+// Part of WM_PAINT on the equaliser page: the graph of the shown voice.
 void PaintEqGraph(HDC dc, const UiState *ui);
 
 // Writes the selected band's text into the band text control and repaints

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/settings.h"
 #include "soundboard/sound_packs.h"
 #include "ui/controls_win.h"
 #include "ui/draw_win.h"
@@ -39,10 +38,10 @@ void LayoutWindow(UiState *ui, int width, int height) {
     LayoutInput in;
     in.width = width;
     in.height = height;
-    in.currentTab = ui->app ? ui->app->currentTab : 0;
-    if (ui->sounds) {
-        in.packCount = ui->sounds->packCount;
-        in.soundCount = ui->sounds->padCount;
+    in.currentTab = UiPage(ui);
+    if (const SoundBoard *sounds = ui->source.sounds) {
+        in.packCount = sounds->packCount;
+        in.soundCount = sounds->padCount;
     }
     in.tabSwitchRedraw = ui->tabSwitchRedraw;
     ui->tabSwitchRedraw = false;

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/fileio.h"
-#include "app/settings.h"
 #include "effects/fun_effect.h"
 #include "engine/engine.h"
 #include "ui/draw_win.h"
@@ -13,6 +12,9 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
+
+// The fun voice the title line names; 0 (none) without a voice.
+int ShownEffect(const UiState *ui) { return ui->source.voice ? EffectIndex(ui->source.voice->fx_type) : 0; }
 
 // Shapes go through GDI+ and texts through GDI on the same device context;
 // GDI+ is flushed before a text is drawn over its shapes.
@@ -53,9 +55,9 @@ constexpr int kMeterParts = 1 + kMeterRowCount;
 void PanelPictures(const UiState *ui, const Engine *e, std::string parts[kMeterParts]) {
     const UiRect &r = ui->layout.metersRect;
     const int w = r.width(), h = r.height();
-    const Skin &skin = SkinAt(ui->app ? ui->app->currentSkin : 0);
+    const Skin &skin = UiSkin(ui);
     const MeterGains gains = ReadMeterGains(e->meters);
-    const int fx = ui->app ? EffectIndex(ui->app->liveParams.fx_type) : 0;
+    const int fx = ShownEffect(ui);
     // The size and the skin change every part.
     const std::string frame = std::to_string(w) + "x" + std::to_string(h) + "/" + std::to_string(skin.panel) + "/";
     parts[0] = frame + std::to_string(fx) + "/" + std::to_string(e->flags.micMuted.load()) +
@@ -148,14 +150,14 @@ void PaintMeters(HDC dc, const UiState *ui, const Engine *e, const RECT &update)
     };
     Offscreen o;
     if (!BeginOffscreen(&o, dc, w, h)) return;
-    const Skin &skin = SkinAt(ui->app ? ui->app->currentSkin : 0);
+    const Skin &skin = UiSkin(ui);
     FillSolid(o.dc, box, skin.panel);
 
     Gdiplus::GpGraphics *g = BeginGraphics(o.dc);
     if (reaches(PartRect(0, w, h))) {
         DrawSectionTitle(o.dc, UiRect{2, 0, w, 26}, "Vum\xC3\xA8tres", skin, ui->fonts);
         FillSolid(o.dc, RECT{0, 28, w, 29}, skin.border);
-        const int fx = ui->app ? EffectIndex(ui->app->liveParams.fx_type) : 0;
+        const int fx = ShownEffect(ui);
         const char *fxName = fx > 0 && fx < kEffectCount ? kEffectNames[fx] : nullptr;
         const MeterStateIndicator state = ComputeMeterState(e->flags.micMuted.load() != 0,
                                                             e->flags.beepHeld.load() != 0, e->engineRunning, fxName,

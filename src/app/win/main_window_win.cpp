@@ -17,6 +17,8 @@
 #include "app/win/self_test_win.h"
 #include "app/win/shortcuts_win.h"
 #include "app/win/tray_win.h"
+#include "app/win/window_hooks_win.h"
+#include "app/window_input.h"
 #include "app/window_place.h"
 #include "engine/device_list.h"
 #include "engine/recorder.h"
@@ -80,7 +82,7 @@ void FillWindowHooks(Program *p) {
     };
     h.pickSaveFile = [](void *u, std::string *path) { return PickPresetFile(ProgramOf(u), true, path); };
     h.pickOpenFile = [](void *u, std::string *path) { return PickPresetFile(ProgramOf(u), false, path); };
-    h.applySkin = [](void *u) { ApplySkin(&ProgramOf(u)->ui, ProgramOf(u)->app.currentSkin); };
+    h.applySkin = [](void *u) { ApplySkin(&ProgramOf(u)->ui); };
     h.setAutostart = [](void *, bool on) { SetAutostart(on); };
     h.updateKeyboardHook = [](void *u) { UpdateKeyboardHook(ProgramOf(u)); };
 }
@@ -284,8 +286,10 @@ HWND CreateMainWindow(Program *p, int x, int y, int width, int height) {
 
 void ConnectWindowHooks(Program *p) {
     p->ui.owner = p;
-    p->ui.app = &p->app;
-    p->ui.sounds = &p->sounds;
+    p->ui.source.page = &p->app.currentTab;
+    p->ui.source.skin = &p->app.currentSkin;
+    p->ui.source.voice = &p->app.liveParams;
+    p->ui.source.sounds = &p->sounds;
     p->ui.beepHeld = &p->engine->flags.beepHeld;
     FillAppHooks(&p->ui, &p->app.hooks);
     FillEngineUi(&p->ui, &p->engine->ui);

@@ -7,7 +7,6 @@
 
 #include "base/fileio.h"
 #include "app/sound_pack_actions.h"
-#include "app/sound_pack_actions.h"
 #include "app/win/program_win.h"
 #include "app/window_place.h"
 #include "ui/controls.h"
@@ -147,7 +146,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         art.logo = &p->logo;
         art.fonts = p->ui.fonts;
         art.skin = p->app.currentSkin;
-        ShowSplash(instance, art, stored.width, stored.height,
+        const PlaceRect splash = SplashRect(PrimaryWorkArea(), stored.width, stored.height);
+        ShowSplash(instance, art, RECT{splash.left, splash.top, splash.right, splash.bottom},
                    [](void *u) { InitAudioAndSounds(static_cast<Program *>(u)); }, p);
         int cx, cy;
         if (CentreInWorkArea(PrimaryWorkArea(), stored.width, stored.height, &cx, &cy)) {
