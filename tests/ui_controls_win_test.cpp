@@ -16,15 +16,13 @@
 
 namespace {
 
-int g_skin = 0;
-
 class ControlsWindow : public ::testing::Test {
 protected:
     // One hidden main window for the suite: creating and destroying
     // top-level windows is slow under Wine without a window manager.
     static void SetUpTestSuite() {
         HINSTANCE inst = GetModuleHandleW(nullptr);
-        RegisterKnobClass(inst, &g_skin);
+        ASSERT_TRUE(RegisterKnobClass(inst));
         WNDCLASSW wc = {};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = inst;

@@ -61,9 +61,10 @@ void PaintBackground(const UiState *ui, const LogoMask *logo, HWND window, HDC d
     }
     FillSolid(o.dc, client, skin.window);
     const LayoutResult &lay = ui->layout;
-    Gdiplus::GpGraphics *g = BeginGraphics(o.dc);
-    DrawBands(g, lay, skin);
-    EndGraphics(g);
+    {
+        const Graphics g(o.dc);
+        DrawBands(g.g, lay, skin);
+    }
     for (const Panel &p : lay.panels)
         if (p.titled && !p.rect.empty())
             FillSolid(o.dc, RECT{p.rect.left + 1, p.rect.top + 32, p.rect.right - 1, p.rect.top + 33}, skin.border);

@@ -16,7 +16,7 @@
 // text limit, knob range, zero position and position; subclasses the beep
 // button; gives the combo boxes the skin's theme. The knob class must be
 // registered. Returns false when not a single control could be created.
-bool CreateControls(UiState *ui, HWND parent, HINSTANCE instance, const InventoryInput &in);
+[[nodiscard]] bool CreateControls(UiState *ui, HWND parent, HINSTANCE instance, const InventoryInput &in);
 
 // Window of an identifier / of an item index; null when absent.
 HWND ControlWindow(const UiState *ui, int id);

@@ -52,17 +52,11 @@ void DrawCurve(Gdiplus::GpGraphics *g, const EqGeometry &geo, const VoiceParams 
 
     Gdiplus::GpSolidFill *fill = nullptr;
     if (gp::GdipCreateSolidFill(ColourArgb(c, 34), &fill) == Gdiplus::Ok) {
-        gp::GdipFillPolygon(g, (Gdiplus::GpBrush *)fill, poly.data(), (INT)poly.size(), Gdiplus::FillModeAlternate);
-        gp::GdipDeleteBrush((Gdiplus::GpBrush *)fill);
+        const GpBrushOwner brush((Gdiplus::GpBrush *)fill);
+        gp::GdipFillPolygon(g, brush.get(), poly.data(), (INT)poly.size(), Gdiplus::FillModeAlternate);
     }
-    if (Gdiplus::GpPen *glow = MakePen(c, 50, 7, true)) {
-        gp::GdipDrawLines(g, glow, line.data(), (INT)line.size());
-        gp::GdipDeletePen(glow);
-    }
-    if (Gdiplus::GpPen *pen = MakePen(c2, 255, 2.4f, true)) {
-        gp::GdipDrawLines(g, pen, line.data(), (INT)line.size());
-        gp::GdipDeletePen(pen);
-    }
+    if (const GpPenOwner glow{MakePen(c, 50, 7, true)}) gp::GdipDrawLines(g, glow.get(), line.data(), (INT)line.size());
+    if (const GpPenOwner pen{MakePen(c2, 255, 2.4f, true)}) gp::GdipDrawLines(g, pen.get(), line.data(), (INT)line.size());
 }
 
 }  // namespace
@@ -80,16 +74,18 @@ void PaintEqGraph(HDC dc, const UiState *ui) {
 
     FillSolid(o.dc, RECT{0, 0, r.width(), r.height()}, skin.panel);
     // GDI+ draws in client coordinates; GDI rectangles are moved by Local.
-    Gdiplus::GpGraphics *g = BeginGraphics(o.dc);
-    if (g) gp::GdipTranslateWorldTransform(g, (float)-L, (float)-T, Gdiplus::MatrixOrderPrepend);
-    DrawRoundRect(g, skin.field, skin.border, (float)L, (float)T, (float)r.width(), (float)r.height(), 8);
-    FlushShapes(g);
+    {
+        const Graphics graphics(o.dc);
+        Gdiplus::GpGraphics *g = graphics.g;
+        if (g) gp::GdipTranslateWorldTransform(g, (float)-L, (float)-T, Gdiplus::MatrixOrderPrepend);
+        DrawRoundRect(g, skin.field, skin.border, (float)L, (float)T, (float)r.width(), (float)r.height(), 8);
+        FlushShapes(g);
 
-    for (int i = 0; i < 8; i++) {
-        const int x = EqFreqToX(geo, kGridFreqs[i]);
-        FillSolid(o.dc, Local(L, T, x, T + 10, x + 1, B - 22), skin.grid);
-        DrawTextUtf8(o.dc, mono, skin.textFaint, kGridLabels[i], Local(L, T, x - 20, B - 20, x + 20, B - 4),
-                     DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        for (int i = 0; i < 8; i++) {
+            const int x = EqFreqToX(geo, kGridFreqs[i]);
+            FillSolid(o.dc, Local(L, T, x, T + 10, x + 1, B - 22), skin.grid);
+            DrawTextUtf8(o.dc, mono, skin.textFaint, kGridLabels[i], Local(L, T, x - 20, B - 20, x + 20, B - 4),
+                         DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     }
     for (int db : kGridGains) {
         const int y = EqGainToY(geo, db);
@@ -115,7 +111,7 @@ void PaintEqGraph(HDC dc, const UiState *ui) {
         }
     }
     FlushShapes(g);
-    EndGraphics(g);
+    }
     for (int j = 0; j < kEqBandCount; j++) {
         const EqPoint pt = EqBandPoint(geo, p, j);
         DrawTextUtf8(o.dc, mono, kNumberColour, std::to_string(j + 1),

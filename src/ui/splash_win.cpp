@@ -35,10 +35,7 @@ void PaintSplash(HWND w, HDC target, const SplashArt &art) {
         DrawTextUtf8(o.dc, art.fonts[(int)FontId::Mono], s.textFaint,
                      std::string("v3.7.0  \xC2\xB7  ") + kSiteHost, ToRECT(l.versionRect), line);
     }
-    if (HBRUSH border = CreateSolidBrush(ColourToBgr(s.border))) {
-        FrameRect(o.dc, &client, border);
-        DeleteObject(border);
-    }
+    if (const BrushOwner border{CreateSolidBrush(ColourToBgr(s.border))}) FrameRect(o.dc, &client, border.handle);
     EndOffscreen(&o, target, 0, 0);
 }
 

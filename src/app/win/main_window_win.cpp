@@ -28,6 +28,7 @@
 #include "ui/controls_win.h"
 #include "ui/draw_win.h"
 #include "ui/eq_graph_win.h"
+#include "ui/knob.h"
 #include "ui/layout_win.h"
 #include "ui/meters_win.h"
 #include "ui/skins.h"
@@ -89,7 +90,8 @@ void FillWindowHooks(Program *p) {
 
 // --- creation -----------------------------------------------------------------
 
-void OnCreate(Program *p, HWND w) {
+// False when the window has no controls at all: its creation then fails.
+bool OnCreate(Program *p, HWND w) {
     p->mainWindow = w;
     p->ui.mainWindow = w;
 
@@ -97,8 +99,8 @@ void OnCreate(Program *p, HWND w) {
     FillInventoryInput(&in, &p->app, &p->sounds);
     in.monitorOn = IniReadInt(p->app.settingsPath, "mon", "on", 0) != 0;
     in.autostart = AutostartEnabled() ? 1 : 0;
-    ApplyTitleBarColours(w, p->app.currentSkin);
-    CreateControls(&p->ui, w, p->instance, in);
+    ApplyTitleBarColours(w, UiSkinIndex(&p->ui));
+    if (!CreateControls(&p->ui, w, p->instance, in)) return false;
     for (int slot = 0; slot < kSlotCount; slot++) RefreshSlot(&p->app, slot);
     EnumerateDevices(p->engine);
     FillDeviceCombos(&p->ui, p->engine);
@@ -115,6 +117,7 @@ void OnCreate(Program *p, HWND w) {
     const bool runningAtClose = IniReadInt(p->app.settingsPath, "dev", "running", 0) != 0;
     if (p->options.selfTestMode) StartSelfTest(p);
     else if (p->options.startMinimized || runningAtClose) StartEngine(p->engine, &p->app);
+    return true;
 }
 
 // --- close sequence -----------------------------------------------------------
@@ -154,7 +157,7 @@ void OnHScroll(Program *p, HWND control, int code) {
 
 ButtonPaintContext PaintContextOf(const Program *p) {
     ButtonPaintContext c;
-    c.skin = &SkinAt(p->app.currentSkin);
+    c.skin = &UiSkin(&p->ui);
     c.fonts = p->ui.fonts;
     c.engineRunning = p->app.engineRunning != 0;
     return c;
@@ -179,7 +182,7 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (!p) return DefWindowProcW(w, msg, wp, lp);
 
     switch (msg) {
-    case WM_CREATE: OnCreate(p, w); return 0;
+    case WM_CREATE: return OnCreate(p, w) ? 0 : -1;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SIZE:
         if (wp == SIZE_MINIMIZED && p->app.trayMinimize && p->trayIconAdded) {
@@ -256,6 +259,7 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: return AnswerControlColour(&p->ui, msg, (HDC)wp, (HWND)lp);
+    case kKnobAskSkin: return UiSkinIndex(&p->ui);
     case WM_APP_TRAY: OnTrayMessage(p, lp); return 0;
     case WM_APP_SHORTCUT: RunShortcut(p, (int)wp); return 0;
     }

@@ -10,6 +10,7 @@
 #include "app/win/program_win.h"
 #include "app/window_place.h"
 #include "ui/controls.h"
+#include "ui/draw_win.h"
 #include "ui/knob_win.h"
 #include "ui/splash_win.h"
 
@@ -36,9 +37,8 @@ bool FamilyInstalled(const std::string &face) {
     std::wstring w = Utf8ToWide(face);
     lstrcpynW(lf.lfFaceName, w.c_str(), LF_FACESIZE);
     bool found = false;
-    HDC dc = GetDC(nullptr);
-    EnumFontFamiliesExW(dc, &lf, FaceFound, (LPARAM)&found, 0);
-    ReleaseDC(nullptr, dc);
+    const ScreenDc screen;
+    if (screen.dc) EnumFontFamiliesExW(screen.dc, &lf, FaceFound, (LPARAM)&found, 0);
     return found;
 }
 
@@ -52,6 +52,28 @@ void CreateFonts(HFONT fonts[kFontCount]) {
                                (f.face == FontFace::Mono ? mono : ui).c_str());
     }
 }
+
+void DeleteFonts(HFONT fonts[kFontCount]) {
+    for (int i = 0; i < kFontCount; i++) {
+        if (fonts[i]) DeleteObject(fonts[i]);
+        fonts[i] = nullptr;
+    }
+}
+
+// GDI+ for the whole run: started once, shut down when the run ends.
+struct GdiplusSession {
+    ULONG_PTR token = 0;
+    bool started = false;
+    GdiplusSession() {
+        Gdiplus::GdiplusStartupInput input;
+        started = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
+    }
+    ~GdiplusSession() {
+        if (started) Gdiplus::GdiplusShutdown(token);
+    }
+    GdiplusSession(const GdiplusSession &) = delete;
+    GdiplusSession &operator=(const GdiplusSession &) = delete;
+};
 
 void LoadLogo(Program *p) {
     HRSRC res = FindResourceW(p->instance, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
@@ -130,12 +152,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
     CreateFonts(p->ui.fonts);
 
-    Gdiplus::GdiplusStartupInput gdiplusInput;
-    ULONG_PTR gdiplusToken = 0;
-    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);  // never shut down
+    // Without GDI+ the window still opens: every painter skips the shapes
+    // it cannot draw and keeps its texts.
+    const GdiplusSession gdiplus;
+    if (!gdiplus.started) AppendLog(&p->app, "GDI+ indisponible : formes non dessinees");
 
     LoadLogo(p);
-    RegisterKnobClass(instance, &p->app.currentSkin);
+    if (!RegisterKnobClass(instance)) AppendLog(&p->app, "Classe OVKnob non enregistree : boutons rotatifs absents");
 
     const StoredWindow stored = ReadStoredWindow(p->app.settingsPath);
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
@@ -157,8 +180,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     }
 
     ConnectWindowHooks(p);
-    RegisterMainWindowClass(instance);
-    HWND window = CreateMainWindow(p, x, y, stored.width, stored.height);
+    int exitCode = 0;
+    HWND window = nullptr;
+    if (!RegisterMainWindowClass(instance)) {
+        AppendLog(&p->app, "Classe de la fenetre principale non enregistree");
+        exitCode = 1;
+    } else if (!(window = CreateMainWindow(p, x, y, stored.width, stored.height))) {
+        AppendLog(&p->app, "Fenetre principale impossible a creer");
+        exitCode = 1;
+    }
     if (window) {
         int show;
         if (p->options.startMinimized) show = p->trayIconAdded ? SW_HIDE : SW_SHOWMINNOACTIVE;
@@ -174,5 +204,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         ReleaseMutex(mutex);
         CloseHandle(mutex);
     }
-    return 0;
+    DeleteFonts(p->ui.fonts);
+    return exitCode;
 }
