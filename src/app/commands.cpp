@@ -279,7 +279,7 @@ void SetMute(Shell *s, bool on) {
     s->engine->flags.micMuted.exchange(on ? 1 : 0);
     SetChecked(s, IDC_MUTE, on);
     SetStatus(s->app, on ? kMutedText : kUnmutedText);
-    if (s->trayIconAdded) UpdateTrayTip(s->engine);
+    UpdateTrayTip(s->engine);  // the tray tip stays as it is while there is no icon
 }
 
 void ToggleBypass(Shell *s) {

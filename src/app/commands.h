@@ -109,7 +109,6 @@ struct Shell {
     Engine *engine = nullptr;
     SoundBoard *sounds = nullptr;
     ShellHooks hooks;
-    int trayIconAdded = 0;
 };
 
 // Runs the command of a command message.

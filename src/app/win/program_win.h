@@ -35,7 +35,7 @@ struct Program {
     LogoMask logo;            // absent when the resource is missing or short
 
     HWND mainWindow = nullptr;
-    int trayIconAdded = 0;
+    int trayIconAdded = 0;         // set and cleared by the tray icon's code alone
     HHOOK keyboardHook = nullptr;  // the global shortcuts' hook, or none
     int selfTestStep = 0;          // the unattended run's next step
     int fullScreen = 0;
