@@ -19,8 +19,6 @@ const char *const kMutedText = "Micro coupé.";
 const char *const kUnmutedText = "Micro réactivé.";
 const char *const kBypassOnText = "Bypass : son brut.";
 const char *const kBypassOffText = "Bypass coupé : son traité.";
-const char *const kFullScreenText = "⛶  Plein écran  (F11)";
-const char *const kLeaveFullScreenText = "⛶  Quitter  (Échap)";
 
 namespace {
 

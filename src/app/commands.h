@@ -71,8 +71,12 @@ constexpr int IDM_TRAY_SITE = 906;
 // or code outside the table gives Command::None.
 CommandRef DecodeCommand(int id, int code);
 
-// What the actions need from the window. A missing hook does nothing and
-// reads as unchecked / empty / cancelled.
+// What the actions need from the window. This table is the shell's one
+// way to the window: it stays a table of function pointers because it lets
+// the whole command table run, and be tested, without a window (the tests
+// fill it with a fake, the Windows layer with its controls and window-level
+// actions). A missing hook does nothing and reads as unchecked / empty /
+// cancelled.
 struct ShellHooks {
     void *user = nullptr;
     int (*isChecked)(void *user, int id) = nullptr;
@@ -150,5 +154,3 @@ extern const char *const kMutedText;          // "Micro coupé."
 extern const char *const kUnmutedText;        // "Micro réactivé."
 extern const char *const kBypassOnText;       // "Bypass : son brut."
 extern const char *const kBypassOffText;      // "Bypass coupé : son traité."
-extern const char *const kFullScreenText;     // "⛶  Plein écran  (F11)"
-extern const char *const kLeaveFullScreenText;// "⛶  Quitter  (Échap)"

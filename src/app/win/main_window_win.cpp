@@ -32,6 +32,7 @@
 #include "ui/layout_win.h"
 #include "ui/meters_win.h"
 #include "ui/skins.h"
+#include "ui/shortcut_texts.h"
 #include "ui/skins_win.h"
 
 const wchar_t kMainClassName[] = L"OrvalenWnd";
