@@ -197,8 +197,10 @@ TEST_F(UiLayout, TestAndBroadcastPages) {
     EXPECT_EQ(b.items[inv.paramControl[52]].rect, RectXYWH(404, 140, 387, 24));
     EXPECT_TRUE(HasPanel(b, UiRect{390, y1, 805, y1 + 200}, 0));
     EXPECT_EQ(b.items[inv.broadcastHelp].rect, RectXYWH(404, y1 + 12, F, 178));
-    // Column 2: section 12, then the voice themes.
-    const int y2 = 70 + 42 + 2 * 28 + 2 * 104 + 6 + 10;
+    // Column 2: section 12, section 13 (one switch, one row of knobs), then
+    // the voice themes, whose panel still ends above the status band.
+    const int y2 = 70 + 42 + 2 * 28 + 2 * 104 + 6 + 10 + 42 + 28 + 104 + 6 + 10;
+    EXPECT_EQ(y2 + 134, 716);
     EXPECT_EQ(b.items[inv.themesTitle].rect, RectXYWH(829, y2, F, 32));
     EXPECT_EQ(RectOf(b, IDC_THEME_BASE + 3), RectXYWH(829 + G + 8, y2 + 86, G, 36));
     EXPECT_TRUE(HasPanel(b, UiRect{815, y2, 1230, y2 + 134}, 1));
