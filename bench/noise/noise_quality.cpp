@@ -23,18 +23,18 @@
 // segmental SNR (dB) against the clean voice through the same chain
 // (frames of 10 ms with speech, each clamped to -10..35 dB).
 //
-// Last, the network's cost per 10 ms frame on this machine (median of
-// repeated runs).
+// Last, the network's cost per 10 ms frame on this machine, in processor
+// time (median of repeated runs).
 //
 // usage: orvalen_noise_bench WORKDIR [--quick]
 #include <speex/speex_preprocess.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -211,6 +211,27 @@ std::vector<float> Render(const std::vector<float> &in, const VoiceParams &p) {
     return out;
 }
 
+// A peer may hand its output back later than its input (Speex's
+// overlapping windows do): the lag, up to 2048 samples, that lines its
+// output up best with its input is taken out, so that every denoiser is
+// judged on the voice at its own time, as Orvalen's render is.
+std::vector<float> LineUp(const std::vector<float> &in, const std::vector<float> &out) {
+    const size_t span = std::min<size_t>(in.size(), (size_t)kRate * 10);
+    int best = 0;
+    double bestCorr = -1e300;
+    for (int lag = 0; lag <= 2048; lag++) {
+        double c = 0;
+        for (size_t i = 0; i + (size_t)lag < span; i++) c += (double)in[i] * out[i + (size_t)lag];
+        if (c > bestCorr) {
+            bestCorr = c;
+            best = lag;
+        }
+    }
+    std::vector<float> aligned(out.begin() + best, out.end());
+    aligned.resize(out.size(), 0.0f);
+    return aligned;
+}
+
 std::vector<float> Speex(const std::vector<float> &in) {
     SpeexPreprocessState *st = speex_preprocess_state_init(kFrame, kRate);
     int on = 1, off = 0, suppress = -30;
@@ -228,7 +249,7 @@ std::vector<float> Speex(const std::vector<float> &in) {
         for (int i = 0; i < kFrame; i++) out[base + i] = frame[i] / 32768.0f;
     }
     speex_preprocess_state_destroy(st);
-    return out;
+    return LineUp(in, out);
 }
 
 std::vector<float> SoxNoisered(const std::vector<float> &in) {
@@ -238,7 +259,7 @@ std::vector<float> SoxNoisered(const std::vector<float> &in) {
     if (!Run("sox '" + a + "' -e float -b 32 '" + b + "' noisered '" + prof + "' 0.5")) std::exit(2);
     std::vector<float> out = Decode(b);
     out.resize(in.size(), 0.0f);
-    return out;
+    return LineUp(in, out);
 }
 
 double Db(double p) { return 10.0 * std::log10(std::max(p, 1e-12)); }
@@ -294,18 +315,20 @@ double SegSnr(const std::vector<float> &ref, const std::vector<float> &x, const 
     return sum / std::max<size_t>(1, n);
 }
 
+// Processor time, not wall time: on a machine shared with other work the
+// wall clock measures the queue for the processor.
 double NetMsPerFrame() {
     NoiseNet *net = CreateNoiseNet();
     if (!net) return -1;
     std::vector<float> in(kFrame), out(kFrame);
     std::vector<double> runs;
     for (int r = 0; r < 7; r++) {
-        auto t0 = std::chrono::steady_clock::now();
+        std::clock_t t0 = std::clock();
         for (int k = 0; k < 1000; k++) {
             for (int i = 0; i < kFrame; i++) in[i] = (float)(3000 * Rand());
             RunNoiseNet(net, in.data(), out.data());
         }
-        runs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 1000);
+        runs.push_back(1000.0 * (double)(std::clock() - t0) / CLOCKS_PER_SEC / 1000);
     }
     DestroyNoiseNet(net);
     std::sort(runs.begin(), runs.end());
@@ -372,6 +395,6 @@ int main(int argc, char **argv) {
             }
         }
     }
-    std::printf("\nnetwork: %.3f ms per 10 ms frame\n", NetMsPerFrame());
+    std::printf("\nnetwork: %.3f ms of processor time per 10 ms frame\n", NetMsPerFrame());
     return 0;
 }
