@@ -264,6 +264,15 @@ std::vector<float> SoxNoisered(const std::vector<float> &in) {
 
 double Db(double p) { return 10.0 * std::log10(std::max(p, 1e-12)); }
 
+// A level in dBFS; the floor of Db (digital silence, or as good as) shows
+// as such.
+std::string LevelText(double db) {
+    if (db <= -119.95) return "< -120";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", db);
+    return buf;
+}
+
 struct Masks {
     std::vector<char> pause, speech;
 };
@@ -387,8 +396,8 @@ int main(int argc, char **argv) {
             std::vector<float> outs[4] = {Render(noisy, ns), Render(noisy, nsVad), Render(SoxNoisered(noisy), chain),
                                           Render(Speex(noisy), chain)};
             for (int d = 0; d < 4; d++) {
-                std::printf("| %s | %.0f dB | %s | %.1f → %.1f | %+.1f | %+.1f |\n", nz.name, snr, names[d],
-                            pauseBefore, Db(MaskedPower(outs[d], masks.pause)),
+                std::printf("| %s | %.0f dB | %s | %.1f → %s | %+.1f | %+.1f |\n", nz.name, snr, names[d],
+                            pauseBefore, LevelText(Db(MaskedPower(outs[d], masks.pause))).c_str(),
                             Db(MaskedPower(outs[d], masks.speech)) - speechBefore,
                             SegSnr(cleanOut, outs[d], masks.speech) - segBefore);
                 std::fflush(stdout);
