@@ -22,7 +22,7 @@
 #   --bin      default build/bin/orvalen
 #   --repeats  default 5
 #   --seconds  default 120
-#   --only     space-separated case names (default, all-on, bypass, fx1..fx33)
+#   --only     space-separated case names (default, all-on, ns, bypass, fx1..fx33)
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -68,12 +68,13 @@ VOICES="Robot Démon Chipmunk Géant Ténèbres Téléphone Talkie-walkie Mégap
 Sous_l'eau Alien 8-bit Double_voix Vibrato Flanger Fantôme Stade Grotte Auto-tune Vocodeur Chorale \
 Canard Monstre Cyborg Saturé Astronaute Chuchoteur À_l'envers OVNI Bourré Phaser Annonce_gare Cathédrale"
 
-CASES=${ONLY:-"default all-on $(seq -f 'fx%g' 1 33 | tr '\n' ' ') bypass"}
+CASES=${ONLY:-"default all-on ns $(seq -f 'fx%g' 1 33 | tr '\n' ' ') bypass"}
 
 orvalen_args() {
   case "$1" in
     default) echo "" ;;
     all-on) echo "$ALL_ON" ;;
+    ns) echo "--set ns_on=1" ;;
     bypass) echo "--bypass" ;;
     fx*) echo "--set fx_type=${1#fx}" ;;
   esac
@@ -82,16 +83,23 @@ label() {
   case "$1" in
     default) echo "default voice (Radio)" ;;
     all-on) echo "every block on" ;;
+    ns) echo "noise suppressor on (default voice) vs noisered" ;;
     bypass) echo "--bypass vs sox copy" ;;
     fx*) n=${1#fx}; echo "$n $(echo "$VOICES" | tr -s ' ' '\n' | sed -n "${n}p" | tr '_' ' ')" ;;
   esac
 }
 
+# The noise suppressor's case: SoX's own denoiser (noisered, with a profile
+# of the file's first second) before the same chain.
+sox -q "$IN" -n trim 0 1 noiseprof "$WORK/noise.prof"
 sox_chain() {
   if [ "$1" = bypass ]; then
     sox "$IN" -e float -b 32 "$WORK/sox.wav"
   else
-    sox "$IN" -e float -b 32 "$WORK/sox.wav" gain 6 highpass 70 highpass 70 \
+    pre=
+    [ "$1" = ns ] && pre="noisered $WORK/noise.prof 0.5"
+    # shellcheck disable=SC2086
+    sox "$IN" -e float -b 32 "$WORK/sox.wav" $pre gain 6 highpass 70 highpass 70 \
       compand 0.3,1.5 6:-70,-70,-60,-40,-16,-16,0,-8 0 -90 0.1 \
       mcompand "0.008,0.12 6:-20,-20,0,-14" 200 "0.008,0.12 6:-20,-20,0,-14" 3000 \
       "0.008,0.12 6:-20,-20,0,-14" \

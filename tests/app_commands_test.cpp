@@ -89,7 +89,7 @@ TEST(Commands, TableMapsIdsAndCodes) {
         {423, 0, Command::Pad, 23},           {424, 0, Command::None, 0},
         {447, 0, Command::Pack, 7},           {450, 0, Command::Theme, 0},
         {453, 0, Command::Theme, 3},          {902, 0, Command::ToggleMute, 0},
-        {903, 0, Command::ToggleBypass, 0},   {904, 0, Command::None, 0},
+        {903, 0, Command::ToggleBypass, 0},   {904, 0, Command::ToggleNoiseSuppression, 0},
         {905, 0, Command::Quit, 0},           {950, 0, Command::WebSite, 0},
         {951, 1, Command::None, 0},           {999, 0, Command::None, 0},
     };
@@ -183,6 +183,21 @@ TEST(Commands, SwitchBoxesAndRightClickReset) {
     EXPECT_EQ(f.win.refreshes, 1);
     EXPECT_TRUE(f.ParamsChanged());
     EXPECT_EQ(IniReadString(f.app.settingsPath, "dsp", "out_db", ""), FormatParamForFile(DefaultVoiceParams().out_db));
+}
+
+TEST(Commands, NoiseSuppressionFromTheTrayOrTheShortcutSwitchesItsBoxAndSaves) {
+    Fixture f;
+    ASSERT_EQ(f.app.liveParams.ns_on, 0.0);
+    RunCommand(&f.shell, IDM_TRAY_NOISE, 0);
+    EXPECT_EQ(f.app.liveParams.ns_on, 1.0);
+    EXPECT_TRUE(f.ParamsChanged());
+    EXPECT_EQ(f.win.refreshes, 1);  // the "Débruitage IA" box follows
+    EXPECT_EQ(IniReadString(f.app.settingsPath, "dsp", "ns_on", ""), FormatParamForFile(1.0));
+    RunCommand(&f.shell, CommandRef{Command::ToggleNoiseSuppression, 0});
+    EXPECT_EQ(f.app.liveParams.ns_on, 0.0);
+    EXPECT_EQ(IniReadString(f.app.settingsPath, "dsp", "ns_on", ""), FormatParamForFile(0.0));
+    // The other keys of the voice are left as they were.
+    EXPECT_EQ(f.app.liveParams.ns_db, DefaultVoiceParams().ns_db);
 }
 
 TEST(Commands, MuteAndBypassReportButNeverSave) {

@@ -33,6 +33,7 @@ ShortcutKeyEvent With(ShortcutKeyEvent ev, void (*change)(ShortcutKeyEvent &)) {
 TEST(ShortcutHook, TableOfEvents) {
     const HookCase cases[] = {
         {"Ctrl+Alt+M posts M", Combo(kVkM), false, kVkM, FlagChange::Keep, true},
+        {"Ctrl+Alt+N posts N", Combo(kVkN), false, kVkN, FlagChange::Keep, true},
         {"Shift is not looked at", With(Combo(kVkM), [](ShortcutKeyEvent &e) { e.shift = true; }), false, kVkM,
          FlagChange::Keep, true},
         {"AltGr (Ctrl + right Alt) never", With(Combo(kVkM), [](ShortcutKeyEvent &e) { e.rightAlt = true; }),
@@ -88,7 +89,7 @@ TEST(ShortcutHook, EveryPostedKeyIsTakenAndNothingElse) {
         EXPECT_EQ(d.beep, FlagChange::Keep) << vk;
         if (d.swallow) ++taken;
     }
-    EXPECT_EQ(taken, 5 + 4 + 12);  // M B E R S, 0..3, F1..F12
+    EXPECT_EQ(taken, 6 + 4 + 12);  // M B N E R S, 0..3, F1..F12
 }
 
 TEST(ShortcutHook, OptionOffOrOtherCodePassesEverything) {
@@ -134,6 +135,7 @@ TEST(ShortcutPlan, TableOfKeys) {
     const PlanCase cases[] = {
         {kVkM, 5, 9, ShortcutAction::ToggleMute, 0},
         {kVkB, 5, 9, ShortcutAction::ToggleBypass, 0},
+        {kVkN, 5, 9, ShortcutAction::ToggleNoiseSuppression, 0},
         {kVkS, 5, 9, ShortcutAction::StopAllPads, 0},
         {kVk1, 5, 9, ShortcutAction::LoadSlot, 0},
         {kVk3, 5, 9, ShortcutAction::LoadSlot, 2},

@@ -46,19 +46,22 @@ std::string Describe(const TrayMenuItem &it) {
 TEST(TrayMenuItems, TopLevelFollowsTheState) {
     struct Case {
         TrayMenuState state;
-        const char *engine, *mute, *bypass;
+        const char *engine, *mute, *bypass, *noise;
     } cases[] = {
-        {{false, false, false, 0.0}, "901 ▶ Démarrer", "902 Muet\tCtrl+Alt+M", "903 Bypass\tCtrl+Alt+B"},
-        {{true, true, true, 0.0}, "901 ■ Arrêter", "902*Muet\tCtrl+Alt+M", "903*Bypass\tCtrl+Alt+B"},
+        {{false, false, false, false, 0.0}, "901 ▶ Démarrer", "902 Muet\tCtrl+Alt+M", "903 Bypass\tCtrl+Alt+B",
+         "904 Débruitage\tCtrl+Alt+N"},
+        {{true, true, true, true, 0.0}, "901 ■ Arrêter", "902*Muet\tCtrl+Alt+M", "903*Bypass\tCtrl+Alt+B",
+         "904*Débruitage\tCtrl+Alt+N"},
     };
     for (const Case &c : cases) {
         TrayMenu m = BuildTrayMenu(c.state, "example.org");
-        ASSERT_EQ(m.items.size(), 10u);
+        ASSERT_EQ(m.items.size(), 11u);
         const std::string want[] = {"900 Afficher Orvalen",
                                     "-",
                                     c.engine,
                                     c.mute,
                                     c.bypass,
+                                    c.noise,
                                     ">Effet",
                                     "-",
                                     "906 Développée par zandrel  ·  example.org",

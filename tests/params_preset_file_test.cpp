@@ -47,7 +47,7 @@ TEST(PresetFile, ExportWritesVersionThenTableOrderWithCrlf) {
         if (text[i] == '\n') { lf++; crlf += i > 0 && text[i - 1] == '\r'; }
     EXPECT_EQ(lf, crlf);
     std::vector<std::string> lines = SplitCrlf(text);
-    ASSERT_EQ(lines.size(), 68u);
+    ASSERT_EQ(lines.size(), 71u);
     EXPECT_EQ(lines[0], "[orvalen]");
     EXPECT_EQ(lines[1], "version=3.7.0");
     for (int row = 0; row < kParamCount; row++)

@@ -70,19 +70,26 @@ TEST(Presets, EachSetsItsTableOverTheDefaultsAndKeepsBypass) {
         p.fx_type = 12;
         p.echo_amt = 60;
         p.rev_amt = 40;
+        const VoiceParams before = p;
         PresetValues(i, &p);
         for (int r = 0; r < kParamCount; r++) {
             auto it = changes.find(kParamTable[r].key);
             double want = it != changes.end() ? it->second : ParamValue(defaults, r);
+            // The noise suppressor's fields belong to the room: kept.
+            if (kParamTable[r].field >= (unsigned)kVoiceFieldCount) want = ParamValue(before, r);
             EXPECT_EQ(ParamValue(p, r), want) << kParamTable[r].key;
         }
         EXPECT_EQ(p.bypass, 1);
     }
     // Out of range: the base only.
     VoiceParams p = UnusualVoice(5);
+    VoiceParams base = defaults;
+    base.ns_on = p.ns_on;
+    base.ns_db = p.ns_db;
+    base.ns_vad = p.ns_vad;
     PresetValues(kPresetCount, &p);
     p.bypass = 0;
-    EXPECT_TRUE(SameVoice(p, defaults));
+    EXPECT_TRUE(SameVoice(p, base));
 }
 
 TEST(Presets, ApplyPresetRefreshesTellsTheAudioThreadAndSaves) {
@@ -110,9 +117,14 @@ TEST(Presets, ApplyPresetRefreshesTellsTheAudioThreadAndSaves) {
     ASSERT_TRUE(IniGet(doc, "dsp", "bypass", &v));
     EXPECT_EQ(v, "1");
 
-    // "Radio" after another preset is exactly the program defaults.
+    // "Radio" after another preset is exactly the program defaults, but for
+    // the noise suppressor, which stays as it was.
     ApplyPreset(&r.app, 1);
     VoiceParams want = DefaultVoiceParams();
     want.bypass = 1;
+    const VoiceParams unusual = UnusualVoice(3);
+    want.ns_on = unusual.ns_on;
+    want.ns_db = unusual.ns_db;
+    want.ns_vad = unusual.ns_vad;
     EXPECT_TRUE(SameVoice(r.app.liveParams, want));
 }

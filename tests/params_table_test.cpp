@@ -23,8 +23,8 @@ TEST(ParamTable, RowsCoverEveryFieldOnceWithDefaultsInRange) {
         EXPECT_EQ(row.kind == ParamKind::Hidden, row.column == 0) << row.key;
         EXPECT_EQ(row.kind == ParamKind::Hidden, std::strlen(row.label) == 0) << row.key;
     }
-    EXPECT_EQ(fields.size(), 66u);
-    EXPECT_EQ(keys.size(), 66u);
+    EXPECT_EQ(fields.size(), 69u);
+    EXPECT_EQ(keys.size(), 69u);
     EXPECT_EQ(d.bypass, 0);
 }
 
@@ -37,7 +37,7 @@ TEST(ParamTable, FixedRowsAndFieldOrder) {
         {28, "eq1_f", 24, 120},   {29, "eq1_g", 29, 0},        {30, "eq1_q", 34, 1},
         {42, "eq5_q", 38, 1},     {43, "fx_type", 59, 0},      {49, "pad_vol", 65, -6},
         {50, "ax_on", 43, 0},     {54, "bb_amt", 46, 4},       {64, "clip_db", 55, 3},
-        {65, "rot_on", 56, 1},
+        {65, "rot_on", 56, 1},    {66, "ns_on", 66, 0},        {68, "ns_vad", 68, 0},
     };
     VoiceParams d = DefaultVoiceParams();
     for (const Case &c : cases) {

@@ -243,10 +243,12 @@ TEST(UiControls, ShortcutTextsAreWrittenOutExactly) {
         {titleStarting("TABLE DE SONS"),
          "TABLE DE SONS (vrais sons libres de droits · Ctrl+Alt+F1 à F12 pour les 12 premiers)"},
         {inv.items[inv.keysColumn].caption,
-         "Ctrl + Alt + M\nCtrl + Alt + Espace\nCtrl + Alt + B\nCtrl + Alt + 1 / 2 / 3\nCtrl + Alt + E / R\n"
+         "Ctrl + Alt + M\nCtrl + Alt + Espace\nCtrl + Alt + B\nCtrl + Alt + N\nCtrl + Alt + 1 / 2 / 3\n"
+         "Ctrl + Alt + E / R\n"
          "Ctrl + Alt + 0\nCtrl + Alt + F1 … F12\nCtrl + Alt + S\nF11  /  Échap"},
         {inv.items[inv.descriptionsColumn].caption,
-         "Couper / réactiver le micro\nBIP de censure (maintenir)\nBypass (son brut)\nCharger Perso 1 / 2 / 3\n"
+         "Couper / réactiver le micro\nBIP de censure (maintenir)\nBypass (son brut)\n"
+         "Débruitage IA (marche / arrêt)\nCharger Perso 1 / 2 / 3\n"
          "Effet suivant / précédent\nAucun effet\nJouer les sons 1 à 12\nStop tous les sons\nPlein écran / quitter"},
     };
     for (const auto &c : cases) EXPECT_EQ(c.built, c.expected);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "ui/layout.h"
 
@@ -203,12 +204,41 @@ TEST_F(UiLayout, TestAndBroadcastPages) {
     EXPECT_EQ(b.items[inv.paramControl[52]].rect, RectXYWH(404, 140, 387, 24));
     EXPECT_TRUE(HasPanel(b, UiRect{390, y1, 805, y1 + 200}, 0));
     EXPECT_EQ(b.items[inv.broadcastHelp].rect, RectXYWH(404, y1 + 12, F, 178));
-    // Column 2: section 12, then the voice themes.
-    const int y2 = 70 + 42 + 2 * 28 + 2 * 104 + 6 + 10;
+    // Column 2: section 12, section 13 (one switch, one row of knobs), then
+    // the voice themes, whose panel still ends above the status band.
+    const int y2 = 70 + 42 + 2 * 28 + 2 * 104 + 6 + 10 + 42 + 28 + 104 + 6 + 10;
+    EXPECT_EQ(y2 + 134, 716);
     EXPECT_EQ(b.items[inv.themesTitle].rect, RectXYWH(829, y2, F, 32));
     EXPECT_EQ(RectOf(b, IDC_THEME_BASE + 3), RectXYWH(829 + G + 8, y2 + 86, G, 36));
     EXPECT_TRUE(HasPanel(b, UiRect{815, y2, 1230, y2 + 134}, 1));
     EXPECT_TRUE(b.eqGraphRect.empty());
+}
+
+TEST_F(UiLayout, NoiseSuppressionSectionFollowsTheAudimaxOneAtBothSizes) {
+    const int onRow = FindParamRow("ns_on"), dbRow = FindParamRow("ns_db"), vadRow = FindParamRow("ns_vad");
+    ASSERT_GE(onRow, 0);
+    for (const auto &size : {std::pair<int, int>{1240, 780}, std::pair<int, int>{1600, 900}}) {
+        LayoutResult b = Run(size.first, size.second, 5);
+        const UiRect title = b.items[inv.sectionTitle[13]].rect;
+        const UiRect before = b.items[inv.sectionTitle[12]].rect;
+        SCOPED_TRACE(size.first);
+        EXPECT_TRUE(b.items[inv.sectionTitle[13]].visible);
+        // Same column as "FAÇON AUDIMAX 362HD", below it; the switch, then
+        // the two knobs side by side, all inside the section.
+        EXPECT_EQ(title.left, before.left);
+        EXPECT_GT(title.top, before.bottom);
+        const UiRect sw = b.items[inv.paramControl[onRow]].rect;
+        const UiRect db = b.items[inv.paramControl[dbRow]].rect;
+        const UiRect vad = b.items[inv.paramControl[vadRow]].rect;
+        EXPECT_GT(sw.top, title.top);
+        EXPECT_GT(db.top, sw.bottom - 1);
+        EXPECT_EQ(db.top, vad.top);
+        EXPECT_LT(db.right, vad.left);
+        // The voice themes come after it and still end above the status band.
+        const UiRect themes = b.items[inv.themesTitle].rect;
+        EXPECT_GT(themes.top, db.bottom);
+        EXPECT_LE(RectOf(b, IDC_THEME_BASE + 3).bottom, b.cols.sb - 10);
+    }
 }
 
 TEST_F(UiLayout, EachPageShowsItsOwnControlsOnly) {

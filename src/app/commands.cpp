@@ -61,6 +61,7 @@ const Family kFamilies[] = {
     {IDM_TRAY_ENGINE, 1, Command::ToggleEngine},
     {IDM_TRAY_MUTE, 1, Command::ToggleMute},
     {IDM_TRAY_BYPASS, 1, Command::ToggleBypass},
+    {IDM_TRAY_NOISE, 1, Command::ToggleNoiseSuppression},
     {IDM_TRAY_QUIT, 1, Command::Quit},
     {IDM_TRAY_SITE, 1, Command::WebSite},
 };
@@ -261,6 +262,7 @@ void RunCommand(Shell *s, CommandRef c) {
         break;
     case Command::ToggleMute: SetMute(s, e->flags.micMuted.load() == 0); break;
     case Command::ToggleBypass: ToggleBypass(s); break;
+    case Command::ToggleNoiseSuppression: ToggleNoiseSuppression(s); break;
     case Command::Quit:
         if (s->hooks.closeMainWindow) s->hooks.closeMainWindow(s->hooks.user);
         break;
@@ -295,6 +297,14 @@ void ToggleBypass(Shell *s) {
     RefreshParamControls(s->app);
     VoiceChanged(s);
     SetStatus(s->app, p.bypass ? kBypassOnText : kBypassOffText);
+}
+
+void ToggleNoiseSuppression(Shell *s) {
+    double &on = s->app->liveParams.ns_on;
+    on = on > 0.5 ? 0.0 : 1.0;
+    RefreshParamControls(s->app);
+    VoiceChanged(s);
+    SaveSettings(s->app);
 }
 
 void RefreshPackButtons(Shell *s) {

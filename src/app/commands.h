@@ -50,6 +50,7 @@ enum class Command {
     ShowWindow,            // tray 900
     ToggleMute,            // tray 902
     ToggleBypass,          // tray 903
+    ToggleNoiseSuppression,// tray 904
     Quit,                  // tray 905
     WebSite,               // tray 906; 950, 951 with code 0
 };
@@ -64,6 +65,7 @@ constexpr int IDM_TRAY_SHOW = 900;
 constexpr int IDM_TRAY_ENGINE = 901;
 constexpr int IDM_TRAY_MUTE = 902;
 constexpr int IDM_TRAY_BYPASS = 903;
+constexpr int IDM_TRAY_NOISE = 904;
 constexpr int IDM_TRAY_QUIT = 905;
 constexpr int IDM_TRAY_SITE = 906;
 
@@ -128,6 +130,9 @@ void RunCommand(Shell *s, CommandRef c);
 void ToggleEngine(Shell *s);
 void SetMute(Shell *s, bool on);
 void ToggleBypass(Shell *s);
+// Switches the noise suppressor (ns_on) like its check box: the control,
+// the audio thread and the settings file follow.
+void ToggleNoiseSuppression(Shell *s);
 void RefreshPackButtons(Shell *s);
 // Switches to page n unless it is already shown; writes `opt`/`tab`
 // outside self-test mode.

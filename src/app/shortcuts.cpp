@@ -8,7 +8,7 @@ bool ShortcutComboHeld(const ShortcutKeyEvent &ev) {
 
 bool IsPostedShortcutKey(int vk) {
     switch (vk) {
-    case kVkM: case kVkB: case kVkE: case kVkR: case kVkS:
+    case kVkM: case kVkB: case kVkN: case kVkE: case kVkR: case kVkS:
         return true;
     default:
         return (vk >= kVk0 && vk <= kVk3) || (vk >= kVkF1 && vk <= kVkF12);
@@ -46,6 +46,7 @@ ShortcutPlan PlanShortcut(int vk, int currentEffect, int padCount) {
     switch (vk) {
     case kVkM: p.action = ShortcutAction::ToggleMute; return p;
     case kVkB: p.action = ShortcutAction::ToggleBypass; return p;
+    case kVkN: p.action = ShortcutAction::ToggleNoiseSuppression; return p;
     case kVkS: p.action = ShortcutAction::StopAllPads; return p;
     case kVkE: p.action = ShortcutAction::SelectEffect; p.index = WrapEffectIndex(currentEffect + 1); return p;
     case kVkR: p.action = ShortcutAction::SelectEffect; p.index = WrapEffectIndex(currentEffect - 1); return p;

@@ -16,6 +16,7 @@ constexpr int kVk3 = 0x33;
 constexpr int kVkB = 0x42;
 constexpr int kVkE = 0x45;
 constexpr int kVkM = 0x4D;
+constexpr int kVkN = 0x4E;
 constexpr int kVkR = 0x52;
 constexpr int kVkS = 0x53;
 constexpr int kVkF1 = 0x70;
@@ -43,7 +44,7 @@ struct ShortcutHookDecision {
 
 // Ctrl (either) and the left Alt held, AltGr not.
 bool ShortcutComboHeld(const ShortcutKeyEvent &ev);
-// The keys that post a shortcut (M, B, E, R, S, 0..3, F1..F12).
+// The keys that post a shortcut (M, B, N, E, R, S, 0..3, F1..F12).
 bool IsPostedShortcutKey(int vk);
 
 // The hook's answer to one event. code is the hook code (only 0 is acted
@@ -55,6 +56,7 @@ enum class ShortcutAction {
     None,
     ToggleMute,     // M
     ToggleBypass,   // B
+    ToggleNoiseSuppression,  // N
     LoadSlot,       // 1..3: index = slot 0..2
     SelectEffect,   // E, R, 0: index = the effect to select
     PlayPad,        // F1..F12: index = pad, only when the pack has it

@@ -47,6 +47,8 @@ TrayMenu BuildTrayMenu(const TrayMenuState &state, const std::string &siteHost) 
     m.items.push_back(Item(IDM_TRAY_ENGINE, state.engineRunning ? "■ Arrêter" : "▶ Démarrer"));
     m.items.push_back(Item(IDM_TRAY_MUTE, "Muet\t" + ShortcutCompact(kKeyMute), state.micMuted));
     m.items.push_back(Item(IDM_TRAY_BYPASS, "Bypass\t" + ShortcutCompact(kKeyBypass), state.bypass));
+    m.items.push_back(
+        Item(IDM_TRAY_NOISE, "Débruitage\t" + ShortcutCompact(kKeyNoiseSuppression), state.noiseSuppression));
     TrayMenuItem sub;
     sub.kind = TrayItemKind::SubMenu;
     sub.text = "Effet";

@@ -40,6 +40,7 @@ struct TrayMenuState {
     bool engineRunning = false;
     bool micMuted = false;
     bool bypass = false;
+    bool noiseSuppression = false;  // ns_on of the live voice
     double fxType = 0.0;  // as in the live voice; rounded to pick the check
 };
 

@@ -134,13 +134,19 @@ int CmdRender(int argc, char **argv) {
         }
         if (n == 0) break;
         auto t0 = std::chrono::steady_clock::now();
-        RenderFrames(&render, piece.get(), n, piece.get());
+        int64_t out = RenderFrames(&render, piece.get(), n, piece.get());
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         frames += n;
-        if (!WriteWavFrames(&wav, piece.get(), n)) {
+        if (!WriteWavFrames(&wav, piece.get(), out)) {
             written = false;
             break;
         }
+    }
+    // The samples the noise suppressor's delay held back.
+    if (written) {
+        std::unique_ptr<float[]> tail(new (std::nothrow) float[kRenderMaxTail]);
+        int64_t t = tail ? FinishVoiceRender(&render, tail.get()) : -1;
+        if (t < 0 || (t > 0 && !WriteWavFrames(&wav, tail.get(), t))) written = false;
     }
     CloseSoundDecoder(&dec);
     RenderPeaks peaks;

@@ -12,15 +12,22 @@
 #include "dsp/filter_design.h"
 #include "dsp/input_stage.h"
 #include "dsp/limiter.h"
+#include "dsp/noise_suppress.h"
 #include "effects/fun_effect.h"
 
-void PrepareChainRun(AudioContext *ctx, double rate, const VoiceParams &params) {
+static_assert(kNsRegionFrames % kSpanFrames == 0, "a span never straddles two noise-suppression regions");
+static_assert(kNsRegionFrames % kNoiseNetFrame == 0, "a region is whole network frames");
+
+void PrepareChainRun(AudioContext *ctx, double rate, const VoiceParams &params, int hostBlock) {
     ctx->chainParams = params;
     ResetChainState(&ctx->chain, rate);
     UpdateCoefficients(&ctx->chain, ctx->chainParams);
     ResetFxState(&ctx->fx, rate);
+    PrepareNoiseSuppressor(&ctx->ns, rate, hostBlock, IsOn(params.ns_on) && params.bypass == 0);
     for (int32_t &pos : ctx->pad_pos) pos = -1;
 }
+
+int32_t NoiseSuppressorDelay(const AudioContext *ctx) { return ctx->ns.running ? ctx->ns.latency : 0; }
 
 // The voice from the input gain to the clipper, before mute, beep and the
 // fun effect, for a span of samples. Every block is causal and feeds only
@@ -30,8 +37,11 @@ void PrepareChainRun(AudioContext *ctx, double rate, const VoiceParams &params) 
 // logarithms, exponentials and tanh of consecutive samples, which only hang
 // on short recurrences, and compute them two at a time. sw is a copy that
 // no store can alias.
-static void VoiceChain(ChainState *cs, const ChainSwitches &sw, double *__restrict x, int n, SpanScratch *w) {
-    InputStage(cs, x, n);
+// inputDone: the input stage already ran (with the noise suppressor, which
+// needs whole frames, over the block's region).
+static void VoiceChain(ChainState *cs, const ChainSwitches &sw, double *__restrict x, int n, SpanScratch *w,
+                       bool inputDone) {
+    if (!inputDone) InputStage(cs, x, n);
     if (sw.rotator) PhaseRotator(cs, x, n);
     if (sw.tube) TubePreamp(cs, x, n, w);
     AgcAndGate(cs, x, n, w);
@@ -114,11 +124,32 @@ void ProcessAudio(AudioContext *ctx, float *output, const float *input, uint32_t
         recLen = rec->rec_len.load(std::memory_order_relaxed);
     }
 
+    // The noise suppressor needs whole frames, and a frame may end after
+    // the span that starts it: while it runs, the input stage and the
+    // suppressor go over a whole region of the block first, and the spans
+    // then take the region's voice. Off, it costs one test per block.
+    const bool nsOn = IsOn(p.ns_on);
+    const bool ns = !bypass && ctx->ns.available && (nsOn || ctx->ns.running);
+    uint32_t regionStart = 0, regionEnd = 0;
+
     // --- per span of frames: input, voice chain, fun effect; then the mix ---
     for (uint32_t base = 0; base < frameCount; base += (uint32_t)kSpanFrames) {
         const int n = (int)std::min<uint32_t>((uint32_t)kSpanFrames, frameCount - base);
         double *voice = ctx->span_voice;
         float *raw = ctx->span_raw;
+
+        if (ns && base >= regionEnd) {
+            regionStart = base;
+            regionEnd = base + std::min<uint32_t>((uint32_t)kNsRegionFrames, frameCount - base);
+            const int m = (int)(regionEnd - regionStart);
+            double *region = ctx->ns_region;
+            for (int i = 0; i < m; i++) {
+                float r = (input && inChannels > 0) ? input[(size_t)(base + i) * (size_t)inChannels] : 0.0f;
+                region[i] = std::isfinite(r) ? r : 0.0f;
+            }
+            for (int i = 0; i < m; i += kSpanFrames) InputStage(cs, region + i, std::min(kSpanFrames, m - i));
+            NoiseSuppressRegion(&ctx->ns, nsOn, p.ns_db, p.ns_vad, region, m);
+        }
 
         for (int i = 0; i < n; i++) {
             // A faulty driver can deliver NaN or infinity; one such sample
@@ -131,8 +162,10 @@ void ProcessAudio(AudioContext *ctx, float *output, const float *input, uint32_t
             voice[i] = r;
             inPeak = std::max(inPeak, std::fabs(voice[i]));
         }
+        if (ns)
+            for (int i = 0; i < n; i++) voice[i] = ctx->ns_region[base - regionStart + (uint32_t)i];
 
-        if (!bypass) VoiceChain(cs, sw, voice, n, &ctx->scratch);
+        if (!bypass) VoiceChain(cs, sw, voice, n, &ctx->scratch, ns);
 
         // Mute and beep fades, then the fun effect over the span; the beep's
         // gain of each sample is kept for the mix.

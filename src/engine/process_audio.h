@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "dsp/chain.h"
+#include "dsp/noise_suppress.h"
 #include "effects/fx_state.h"
 #include "miniaudio.h"
 #include "params/params.h"
@@ -69,6 +70,7 @@ struct AudioContext {
     VoiceParams chainParams = DefaultVoiceParams();
     ChainState chain;
     FxState fx;
+    NoiseSuppressor ns;
 
     // Live for the whole program, not reset by an engine start.
     double mute_gain = 1.0;
@@ -90,12 +92,22 @@ struct AudioContext {
     double span_beep[kSpanFrames];  // the beep's fade, sample by sample
     SpanScratch scratch;
     float span_raw[kSpanFrames];
+    // The voice of a region after the input stage and the noise
+    // suppressor, while the suppressor runs.
+    double ns_region[kNsRegionFrames];
 };
 
 // Prepares a run at the given rate with the given setting: clears the chain
-// and the effect state, computes every coefficient, silences every pad. The
-// mute and beep gains carry on from the previous run.
-void PrepareChainRun(AudioContext *ctx, double rate, const VoiceParams &params);
+// and the effect state, computes every coefficient, silences every pad,
+// starts a fresh noise-suppression network (allocates: not for the audio
+// thread). The mute and beep gains carry on from the previous run.
+// hostBlock: the block size the run will mostly use; the noise suppressor
+// needs no delay beyond its frame when it is a multiple of 480.
+void PrepareChainRun(AudioContext *ctx, double rate, const VoiceParams &params, int hostBlock = kNoiseNetFrame);
+
+// Samples by which the noise suppressor delays the voice in this run (0
+// while it does not run).
+int32_t NoiseSuppressorDelay(const AudioContext *ctx);
 
 // One block. input: frameCount interleaved frames of inChannels floats, or
 // nullptr (the chain then runs on zeros); only its first channel is used.

@@ -76,10 +76,13 @@ const ParamDesc kParamTable[kParamCount] = {
     {"deq_hi", "EQ dynamique aigus", 0, 12, 0.5, F(deq_hi), K::Db, 5, 2, 12},
     {"clip_db", "Écrêteur anti-IM", 0, 12, 0.5, F(clip_db), K::Db, 5, 2, 12},
     {"rot_on", "Correcteur d'asymétrie (rotateur de phase)", 0, 1, 1, F(rot_on), K::Switch, 5, 2, 12},
+    {"ns_on", "Débruitage IA", 0, 1, 1, F(ns_on), K::Switch, 5, 2, 13},
+    {"ns_db", "Réduction max.", 0, 60, 1, F(ns_db), K::Db, 5, 2, 13},
+    {"ns_vad", "Seuil de voix", 0, 95, 5, F(ns_vad), K::Percent, 5, 2, 13},
 };
 #undef F
 
-const char *const kSectionTitles[13] = {
+const char *const kSectionTitles[kSectionTitleCount] = {
     "ENTRÉE",
     "REMISE À NIVEAU (AGC)",
     "SILENCES",
@@ -93,6 +96,7 @@ const char *const kSectionTitles[13] = {
     "VOLUME DES SONS",
     "FAÇON APHEX CHANNEL (lampe, EasyRider, Big Bottom, Exciter)",
     "FAÇON AUDIMAX 362HD (processeur FM 3 bandes)",
+    "DÉBRUITAGE (ventilateur, clavier, rue)",
 };
 
 const char *const kTabNames[6] = {"Voix", "Égaliseur", "Effets fun", "Sons", "Test", "Broadcast"};
@@ -111,6 +115,7 @@ VoiceParams DefaultVoiceParams() {
         0, 5, 3500, 4, 90, 0,                           // ax_on .. tube_amt
         0, 150, 0, 50, 50, 50, 3, 1, 4, 4,              // er_on .. deq_hi
         0, 100, 0, 300, 0, 70, -6,                      // fx_type .. pad_vol
+        0, 30, 0,                                       // ns_on, ns_db, ns_vad
     };
     VoiceParams p;
     std::memcpy(&p, kDefaults, sizeof kDefaults);

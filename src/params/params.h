@@ -1,4 +1,4 @@
-// The voice setting: one record of 66 doubles plus the bypass switch, and the
+// The voice setting: one record of 69 doubles plus the bypass switch, and the
 // constant table that describes every field. Everything that loads, saves,
 // shows or edits a parameter walks kParamTable; nothing lists them by hand.
 #pragma once
@@ -8,7 +8,11 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kParamCount = 66;
+constexpr int kParamCount = 69;
+// The fields a built-in preset or voice theme sets: all but the noise
+// suppressor's, which belong to the room rather than to the voice.
+constexpr int kVoiceFieldCount = 66;
+constexpr int kSectionTitleCount = 14;
 
 // Field order is the record layout; table rows refer to fields by index.
 struct VoiceParams {
@@ -23,10 +27,11 @@ struct VoiceParams {
     double ax_on, ax_amt, ax_freq, bb_amt, bb_freq, tube_amt;
     double er_on, er_rel, am_on, en_lo, en_mi, en_hi, clip_db, rot_on, deq_lo, deq_hi;
     double fx_type, fx_mix, echo_amt, echo_ms, rev_amt, rev_size, pad_vol;
+    double ns_on, ns_db, ns_vad;
     int32_t bypass;
 };
 static_assert(sizeof(double) * kParamCount == offsetof(VoiceParams, bypass),
-              "VoiceParams must be 66 contiguous doubles followed by bypass");
+              "VoiceParams must be kParamCount contiguous doubles followed by bypass");
 
 enum class ParamKind : uint8_t { Db = 0, Hz = 1, Ms = 2, Ratio = 3, Switch = 4, Hidden = 5, Percent = 6 };
 
@@ -42,7 +47,7 @@ struct ParamDesc {
 };
 
 extern const ParamDesc kParamTable[kParamCount];
-extern const char *const kSectionTitles[13];
+extern const char *const kSectionTitles[kSectionTitleCount];
 extern const char *const kTabNames[6];
 
 // The program defaults (equal to the built-in preset "Radio"), bypass off.

@@ -1,4 +1,4 @@
-// Preset files (".ovset"): the whole voice (66 parameters, never bypass) as a
+// Preset files (".ovset"): the whole voice (69 parameters, never bypass) as a
 // one-section INI text that can be shared or kept outside the three slots.
 //
 //   [orvalen]
@@ -6,7 +6,7 @@
 //   in_db=6.000
 //   ... one line per kParamTable row, table order, "%.3f", CR LF line ends
 //
-// Reading takes only section "orvalen" and the 66 parameter keys; the version
+// Reading takes only section "orvalen" and the 69 parameter keys; the version
 // line, other keys and other sections are ignored. A text with 4 or fewer
 // parameter keys is not a preset (another INI file, an empty file).
 #pragma once

@@ -91,13 +91,15 @@ const PresetDef kPresets[kPresetCount] = {
 }  // namespace
 
 void PresetValues(int index, VoiceParams *p) {
-    int32_t bypass = p->bypass;
-    *p = DefaultVoiceParams();
-    p->bypass = bypass;
+    // The voice fields only: the noise suppressor's settings stay as the
+    // user left them, since the noise belongs to the room.
+    const VoiceParams defaults = DefaultVoiceParams();
+    for (unsigned f = 0; f < (unsigned)kVoiceFieldCount; f++) *ParamField(p, f) = ParamField(defaults, f);
     if (index < 0 || index >= kPresetCount) return;
     const PresetDef &d = kPresets[index];
     for (int i = 0; i < d.count; i++) {
         int row = FindParamRow(d.values[i].key);
-        if (row >= 0) *ParamField(p, kParamTable[row].field) = d.values[i].value;
+        if (row >= 0 && kParamTable[row].field < (unsigned)kVoiceFieldCount)
+            *ParamField(p, kParamTable[row].field) = d.values[i].value;
     }
 }

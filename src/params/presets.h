@@ -11,6 +11,7 @@ constexpr int kPresetCount = 9;
 // Button texts by index: 0..4 presets, 5..8 voice themes.
 extern const char *const kPresetNames[kPresetCount];
 
-// Writes the 66 fields of preset `index` into *p; bypass is left as it is.
+// Writes the 66 voice fields of preset `index` into *p; bypass and the
+// noise suppressor's fields are left as they are.
 // An index outside 0..8 writes the defaults only.
 void PresetValues(int index, VoiceParams *p);

@@ -1,5 +1,5 @@
 // The three personal slots ("Perso 1" .. "Perso 3"): each keeps a whole voice
-// (the 66 parameters, never bypass), a name and a "saved" mark in its own
+// (the 69 parameters, never bypass), a name and a "saved" mark in its own
 // section "preset1".."preset3" of the settings file. The file is the only
 // store: every call reads or writes it afresh.
 #pragma once
@@ -30,7 +30,7 @@ struct SlotState {
 };
 SlotState ReadSlotState(const std::string &settingsPath, int slot);
 
-// Stores *p's 66 parameters, the name and the "saved" mark in the slot's
+// Stores *p's 69 parameters, the name and the "saved" mark in the slot's
 // section, all in one rewrite of the file, so a failed write leaves the
 // slot as it was. Other sections and keys are kept. False when the file
 // could not be read or written.

@@ -61,7 +61,7 @@ constexpr int kPresetButtons = 5;      // built-in presets 0..4 (kPresetNames 0.
 constexpr int kThemeButtons = 4;       // voice themes 0..3 (kPresetNames 5..8)
 constexpr int kPackButtons = 8;        // equals kMaxPacks of the sound board
 constexpr int kSkinButtons = 9;        // one per skin
-constexpr int kSectionCount = 13;      // section titles of kParamTable
+constexpr int kSectionCount = kSectionTitleCount;  // section titles of kParamTable
 constexpr int kSlotNameChars = 40;     // text limit of a slot name box
 
 // Parameter rows with no control of their own (EQ bands and fx_type).

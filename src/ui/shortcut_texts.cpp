@@ -3,6 +3,7 @@
 const char *const kKeyMute = "M";
 const char *const kKeyBeep = "Espace";
 const char *const kKeyBypass = "B";
+const char *const kKeyNoiseSuppression = "N";
 const char *const kKeySlots = "1 / 2 / 3";
 const char *const kKeyNextEffect = "E";
 const char *const kKeyPreviousEffect = "R";
@@ -24,6 +25,7 @@ const ShortcutLine *ShortcutLines() {
         {ShortcutSpaced(kKeyMute), "Couper / réactiver le micro"},
         {ShortcutSpaced(kKeyBeep), "BIP de censure (maintenir)"},
         {ShortcutSpaced(kKeyBypass), "Bypass (son brut)"},
+        {ShortcutSpaced(kKeyNoiseSuppression), "Débruitage IA (marche / arrêt)"},
         {ShortcutSpaced(kKeySlots), "Charger Perso 1 / 2 / 3"},
         {ShortcutSpaced(std::string(kKeyNextEffect) + " / " + kKeyPreviousEffect), "Effet suivant / précédent"},
         {ShortcutSpaced(kKeyNoEffect), "Aucun effet"},

@@ -9,6 +9,7 @@
 extern const char *const kKeyMute;          // "M"
 extern const char *const kKeyBeep;          // "Espace"
 extern const char *const kKeyBypass;        // "B"
+extern const char *const kKeyNoiseSuppression; // "N"
 extern const char *const kKeySlots;         // "1 / 2 / 3"
 extern const char *const kKeyNextEffect;    // "E"
 extern const char *const kKeyPreviousEffect;// "R"
@@ -32,7 +33,7 @@ struct ShortcutLine {
     std::string keys;
     const char *description;
 };
-constexpr int kShortcutLineCount = 9;
+constexpr int kShortcutLineCount = 10;
 // The list in its order, the full-screen keys last.
 const ShortcutLine *ShortcutLines();
 // The list's two columns, one line per shortcut, no trailing line break.

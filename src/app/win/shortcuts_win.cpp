@@ -64,6 +64,7 @@ void RunShortcut(Program *p, int vk) {
     case ShortcutAction::None: return;
     case ShortcutAction::ToggleMute: c.command = Command::ToggleMute; break;
     case ShortcutAction::ToggleBypass: c.command = Command::ToggleBypass; break;
+    case ShortcutAction::ToggleNoiseSuppression: c.command = Command::ToggleNoiseSuppression; break;
     case ShortcutAction::LoadSlot: c.command = Command::SlotLoad; break;
     case ShortcutAction::SelectEffect: c.command = Command::Effect; break;
     case ShortcutAction::PlayPad: c.command = Command::Pad; break;

@@ -68,6 +68,7 @@ void ShowTrayMenu(Program *p) {
     state.engineRunning = p->engine->engineRunning;
     state.micMuted = p->engine->flags.micMuted.load() != 0;
     state.bypass = p->app.liveParams.bypass != 0;
+    state.noiseSuppression = p->app.liveParams.ns_on > 0.5;
     state.fxType = p->app.liveParams.fx_type;
     const TrayMenu m = BuildTrayMenu(state, kSiteHost);
 
