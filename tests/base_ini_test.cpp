@@ -178,10 +178,14 @@ TEST(Ini, UnreadableAndOversizedFilesAreNeverRewritten) {
         IniDoc doc;
         EXPECT_EQ(IniRead(*c.path, &doc), c.read);
         EXPECT_EQ(IniMayRewrite(c.read), c.writable);
-        if (c.read != FileRead::Ok) EXPECT_TRUE(doc.lines.empty());
+        if (c.read != FileRead::Ok) {
+            EXPECT_TRUE(doc.lines.empty());
+        }
         const long long sizeBefore = RegularFileSize(*c.path);
         EXPECT_EQ(IniWriteString(*c.path, "opt", "skin", "4"), c.writable);
-        if (!c.writable) EXPECT_EQ(RegularFileSize(*c.path), sizeBefore);
+        if (!c.writable) {
+            EXPECT_EQ(RegularFileSize(*c.path), sizeBefore);
+        }
     }
     EXPECT_EQ(IniReadInt(atLimit, "opt", "tab", -1), 2);
     EXPECT_EQ(IniReadInt(atLimit, "opt", "skin", -1), 4);

@@ -44,10 +44,10 @@ struct AppState {
     int currentSkin = 0;
     int engineRunning = 0;
     bool selfTestMode = false;
-    // How the settings file read at start-up. Anything but Ok or Missing
-    // (a file held open by another program, one over the size limit) means
-    // this run knows nothing of what the user keeps there: it runs on the
-    // defaults and writes none of them over the file.
+    // How the read of the settings file went at start-up. Anything but Ok
+    // or Missing (a file held open by another program, one over the size
+    // limit) means that this run knows nothing of what the user keeps
+    // there: it runs on the defaults and writes none of them over the file.
     FileRead settingsLoad = FileRead::Missing;
     // A failed save has been reported; the next failures stay quiet until
     // a save succeeds again.

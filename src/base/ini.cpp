@@ -105,92 +105,132 @@ static std::string Utf8ToUtf16(const std::string &s, bool bigEndian) {
 }
 
 // --- lines --------------------------------------------------------------------
+// Lines are looked at in place, as ranges of the document's text: nothing
+// is copied but the keys and values asked for.
 
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// [*b, *e) of s[b, e) without the blanks around it.
-static void TrimRange(const std::string &s, size_t *b, size_t *e) {
+// [*b, *e) of s[*b, *e) without the blanks around it.
+static void TrimRange(const char *s, size_t *b, size_t *e) {
     while (*b < *e && IsBlank(s[*b])) (*b)++;
     while (*e > *b && IsBlank(s[*e - 1])) (*e)--;
 }
 
 static char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
 
-static bool RangeEqualsNoCase(const std::string &s, size_t b, size_t e, const std::string &name) {
+static bool RangeEqualsNoCase(const char *s, size_t b, size_t e, const std::string &name) {
     if (e - b != name.size()) return false;
     for (size_t i = 0; i < name.size(); i++)
         if (LowerAscii(s[b + i]) != LowerAscii(name[i])) return false;
     return true;
 }
 
+// Index of c in s[b, e), or e.
+static size_t FindIn(const char *s, size_t b, size_t e, char c) {
+    while (b < e && s[b] != c) b++;
+    return b;
+}
+
+struct LineView {
+    const char *s;
+    size_t n;
+};
+
+static LineView ViewOf(const IniDoc &doc, const IniLine &l) { return {doc.text.data() + l.begin, l.size}; }
+
 // A header line: true, with the name's range (blanks around it dropped).
-static bool SectionRange(const std::string &line, size_t *nb, size_t *ne) {
-    size_t b = 0, e = line.size();
-    TrimRange(line, &b, &e);
-    if (e - b < 2 || line[b] != '[') return false;
-    const size_t close = line.find(']', b);
-    if (close == std::string::npos || close >= e) return false;
+static bool SectionRange(LineView l, size_t *nb, size_t *ne) {
+    size_t b = 0, e = l.n;
+    TrimRange(l.s, &b, &e);
+    if (e - b < 2 || l.s[b] != '[') return false;
+    const size_t close = FindIn(l.s, b, e, ']');
+    if (close == e) return false;
     *nb = b + 1;
     *ne = close;
-    TrimRange(line, nb, ne);
+    TrimRange(l.s, nb, ne);
     return true;
 }
 
 // A key line: true, with the key's and the value's ranges.
-static bool KeyValueRange(const std::string &line, size_t *kb, size_t *ke, size_t *vb, size_t *ve) {
-    size_t b = 0, e = line.size();
-    TrimRange(line, &b, &e);
-    if (b == e || line[b] == ';' || line[b] == '[') return false;
-    const size_t eq = line.find('=', b);
-    if (eq == std::string::npos || eq >= e) return false;
+static bool KeyValueRange(LineView l, size_t *kb, size_t *ke, size_t *vb, size_t *ve) {
+    size_t b = 0, e = l.n;
+    TrimRange(l.s, &b, &e);
+    if (b == e || l.s[b] == ';' || l.s[b] == '[') return false;
+    const size_t eq = FindIn(l.s, b, e, '=');
+    if (eq == e) return false;
     *kb = b;
     *ke = eq;
-    TrimRange(line, kb, ke);
+    TrimRange(l.s, kb, ke);
     *vb = eq + 1;
     *ve = e;
-    TrimRange(line, vb, ve);
+    TrimRange(l.s, vb, ve);
     return true;
 }
 
-static std::string ValueText(const std::string &line, size_t vb, size_t ve) {
+static std::string ValueText(LineView l, size_t vb, size_t ve) {
     // The platform strips one pair of surrounding quotes.
-    if (ve - vb >= 2 && ((line[vb] == '"' && line[ve - 1] == '"') || (line[vb] == '\'' && line[ve - 1] == '\''))) {
+    if (ve - vb >= 2 && ((l.s[vb] == '"' && l.s[ve - 1] == '"') || (l.s[vb] == '\'' && l.s[ve - 1] == '\''))) {
         vb++;
         ve--;
     }
-    return line.substr(vb, ve - vb);
+    return std::string(l.s + vb, ve - vb);
 }
 
-static bool IsSection(const IniLine &l) {
+static bool IsSection(LineView l) {
     size_t nb, ne;
-    return SectionRange(l.text, &nb, &ne);
+    return SectionRange(l, &nb, &ne);
+}
+
+static bool IsBlankLine(LineView l) {
+    size_t b = 0, e = l.n;
+    TrimRange(l.s, &b, &e);
+    return b == e;
+}
+
+// A line the program writes: its bytes go at the end of the text.
+static IniLine NewLine(IniDoc *doc, const std::string &text, LineEnd end) {
+    IniLine l;
+    l.begin = (uint32_t)doc->text.size();
+    l.size = (uint32_t)text.size();
+    l.end = end;
+    doc->text += text;
+    return l;
 }
 
 void IniParse(const std::string &bytes, IniDoc *doc) {
     *doc = IniDoc();
     const size_t n = bytes.size();
     const unsigned char b0 = n > 0 ? (unsigned char)bytes[0] : 0, b1 = n > 1 ? (unsigned char)bytes[1] : 0;
-    std::string converted;
-    const std::string *text = &bytes;
-    size_t pos = 0;
     if (n >= 3 && b0 == 0xEF && b1 == 0xBB && (unsigned char)bytes[2] == 0xBF) {
         doc->encoding = IniEncoding::Utf8Bom;
-        pos = 3;
+        doc->text.assign(bytes, 3, std::string::npos);
     } else if (n >= 2 && ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF))) {
         const bool big = b0 == 0xFE;
         doc->encoding = big ? IniEncoding::Utf16Be : IniEncoding::Utf16Le;
         const size_t end = n - (n % 2);
         if (end < n) doc->oddByte = bytes.substr(end);
-        converted = Utf16ToUtf8(bytes, 2, end, big);
-        text = &converted;
+        doc->text = Utf16ToUtf8(bytes, 2, end, big);
+    } else {
+        doc->text = bytes;
     }
-    const std::string &t = *text;
+    // Offsets are 32-bit: a text beyond 4 GiB (never read from a file) is
+    // cut there.
+    if (doc->text.size() > 0xFFFFFFFFu) doc->text.resize(0xFFFFFFFFu);
+
+    const std::string &t = doc->text;
+    // The line table sized once (CR LF counts twice: a little room to
+    // spare), rather than moved around each time it grows.
+    size_t ends = 0;
+    for (char c : t) ends += (c == '\n' || c == '\r') ? 1 : 0;
+    doc->lines.reserve(ends + 1);
     bool endSeen = false;
+    size_t pos = 0;
     while (pos < t.size()) {
         size_t i = pos;
         while (i < t.size() && t[i] != '\n' && t[i] != '\r') i++;
         IniLine line;
-        line.text.assign(t, pos, i - pos);
+        line.begin = (uint32_t)pos;
+        line.size = (uint32_t)(i - pos);
         if (i == t.size()) {
             line.end = LineEnd::None;
             pos = i;
@@ -208,7 +248,7 @@ void IniParse(const std::string &bytes, IniDoc *doc) {
             doc->newLineEnd = line.end;
             endSeen = true;
         }
-        doc->lines.push_back(std::move(line));
+        doc->lines.push_back(line);
     }
 }
 
@@ -224,10 +264,11 @@ static const char *LineEndText(LineEnd e) {
 
 std::string IniSerialize(const IniDoc &doc) {
     std::string text;
+    text.reserve(doc.text.size() + 2 * doc.lines.size() + 3);
     if (doc.encoding == IniEncoding::Utf8Bom) text = "\xEF\xBB\xBF";
     for (size_t i = 0; i < doc.lines.size(); i++) {
         const IniLine &l = doc.lines[i];
-        text += l.text;
+        text.append(doc.text, l.begin, l.size);
         // Only the file's last line may go without a line end; a line that
         // had none and now has others after it takes the file's own.
         const LineEnd end = (l.end == LineEnd::None && i + 1 < doc.lines.size()) ? doc.newLineEnd : l.end;
@@ -245,11 +286,11 @@ std::string IniSerialize(const IniDoc &doc) {
 static bool FindSection(const IniDoc &doc, const std::string &section, size_t *begin, size_t *end) {
     const size_t count = doc.lines.size();
     for (size_t i = 0; i < count; i++) {
+        const LineView l = ViewOf(doc, doc.lines[i]);
         size_t nb, ne;
-        if (!SectionRange(doc.lines[i].text, &nb, &ne) || !RangeEqualsNoCase(doc.lines[i].text, nb, ne, section))
-            continue;
+        if (!SectionRange(l, &nb, &ne) || !RangeEqualsNoCase(l.s, nb, ne, section)) continue;
         size_t j = i + 1;
-        while (j < count && !IsSection(doc.lines[j])) j++;
+        while (j < count && !IsSection(ViewOf(doc, doc.lines[j]))) j++;
         *begin = i + 1;
         *end = j;
         return true;
@@ -261,9 +302,9 @@ bool IniGet(const IniDoc &doc, const std::string &section, const std::string &ke
     size_t b, e;
     if (!FindSection(doc, section, &b, &e)) return false;
     for (size_t i = b; i < e; i++) {
-        const std::string &l = doc.lines[i].text;
+        const LineView l = ViewOf(doc, doc.lines[i]);
         size_t kb, ke, vb, ve;
-        if (KeyValueRange(l, &kb, &ke, &vb, &ve) && RangeEqualsNoCase(l, kb, ke, key)) {
+        if (KeyValueRange(l, &kb, &ke, &vb, &ve) && RangeEqualsNoCase(l.s, kb, ke, key)) {
             *value = ValueText(l, vb, ve);
             return true;
         }
@@ -272,31 +313,25 @@ bool IniGet(const IniDoc &doc, const std::string &section, const std::string &ke
 }
 
 void IniSet(IniDoc *doc, const std::string &section, const std::string &key, const std::string &value) {
-    IniLine line;
-    line.text = key + "=" + value;
-    line.end = doc->newLineEnd;
+    const std::string text = key + "=" + value;
     size_t b, e;
     if (!FindSection(*doc, section, &b, &e)) {
-        IniLine header;
-        header.text = "[" + section + "]";
-        header.end = doc->newLineEnd;
-        doc->lines.push_back(std::move(header));
-        doc->lines.push_back(std::move(line));
+        doc->lines.push_back(NewLine(doc, "[" + section + "]", doc->newLineEnd));
+        doc->lines.push_back(NewLine(doc, text, doc->newLineEnd));
         return;
     }
     size_t lastKey = b;  // insert after the section's last key, before blank lines
     for (size_t i = b; i < e; i++) {
-        std::string &l = doc->lines[i].text;
+        const LineView l = ViewOf(*doc, doc->lines[i]);
         size_t kb, ke, vb, ve;
-        if (KeyValueRange(l, &kb, &ke, &vb, &ve) && RangeEqualsNoCase(l, kb, ke, key)) {
-            l = line.text;  // the line keeps its own line end
+        if (KeyValueRange(l, &kb, &ke, &vb, &ve) && RangeEqualsNoCase(l.s, kb, ke, key)) {
+            doc->lines[i] = NewLine(doc, text, doc->lines[i].end);  // the line keeps its own line end
             return;
         }
-        size_t tb = 0, te = l.size();
-        TrimRange(l, &tb, &te);
-        if (tb < te) lastKey = i + 1;
+        if (!IsBlankLine(l)) lastKey = i + 1;
     }
-    doc->lines.insert(doc->lines.begin() + (std::ptrdiff_t)lastKey, std::move(line));
+    const IniLine line = NewLine(doc, text, doc->newLineEnd);
+    doc->lines.insert(doc->lines.begin() + (std::ptrdiff_t)lastKey, line);
 }
 
 std::vector<IniEntry> IniSectionEntries(const IniDoc &doc, const std::string &section) {
@@ -304,9 +339,9 @@ std::vector<IniEntry> IniSectionEntries(const IniDoc &doc, const std::string &se
     size_t b, e;
     if (!FindSection(doc, section, &b, &e)) return entries;
     for (size_t i = b; i < e; i++) {
-        const std::string &l = doc.lines[i].text;
+        const LineView l = ViewOf(doc, doc.lines[i]);
         size_t kb, ke, vb, ve;
-        if (KeyValueRange(l, &kb, &ke, &vb, &ve)) entries.push_back({l.substr(kb, ke - kb), ValueText(l, vb, ve)});
+        if (KeyValueRange(l, &kb, &ke, &vb, &ve)) entries.push_back({std::string(l.s + kb, ke - kb), ValueText(l, vb, ve)});
     }
     return entries;
 }

@@ -25,12 +25,20 @@ constexpr size_t kIniMaxBytes = 1u << 20;  // 1 MiB
 enum class IniEncoding { Utf8, Utf8Bom, Utf16Le, Utf16Be };
 enum class LineEnd : unsigned char { None, CrLf, Lf, Cr };
 
+// One line: where its bytes are in IniDoc::text (without its line end).
+// Twelve bytes whatever the line, so that a file of a million blank lines
+// costs twelve megabytes, not a string each.
 struct IniLine {
-    std::string text;  // without its line end
+    uint32_t begin = 0;
+    uint32_t size = 0;
     LineEnd end = LineEnd::CrLf;
 };
 
 struct IniDoc {
+    // The file's text in UTF-8, byte-order mark left out; lines the program
+    // writes are appended to it. At most 4 GiB (a file is read only up to
+    // kIniMaxBytes).
+    std::string text;
     std::vector<IniLine> lines;
     IniEncoding encoding = IniEncoding::Utf8;
     LineEnd newLineEnd = LineEnd::CrLf;  // for lines the program adds
