@@ -1,5 +1,6 @@
 // libFuzzer target: a preset file on disk, read by LoadPresetFile as the
-// import reads it. Whatever the file holds, the reader must leave bypass
+// import reads it, and its bytes through the INI reader and writer, which
+// must give them back unchanged. Whatever the file holds, the reader must leave bypass
 // alone, leave the setting untouched when it refuses the file, produce only
 // in-range, non-NaN values, and a file it accepts must survive an export
 // and a second import unchanged.
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "base/fileio.h"
+#include "base/ini.h"
 #include "params/preset_file.h"
 
 static std::string g_base;
@@ -44,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Check(f != nullptr);
     Check(size == 0 || std::fwrite(data, 1, size, f) == size);
     Check(std::fclose(f) == 0);
+
+    // Whatever the bytes (any encoding, line ends, damage), the reader keeps
+    // them: written back unchanged, they are the same file.
+    IniDoc doc;
+    IniParse(std::string((const char *)data, size), &doc);
+    Check(IniSerialize(doc) == std::string((const char *)data, size));
 
     VoiceParams p = DefaultVoiceParams();
     p.out_db = -7.25;  // not the default: a refusal must leave it

@@ -2,7 +2,7 @@
 # Seed corpora for the fuzz targets, made on the spot (nothing binary is
 # kept in the repository): small WAV, FLAC and MP3 files from sox, flac,
 # lame and espeak-ng, a WAV whose 'fact' chunk is shorter than its 4-byte
-# count, and preset files. Usage: fuzz/make_seeds.sh OUTDIR
+# count, and preset files (in UTF-8 and UTF-16). Usage: fuzz/make_seeds.sh OUTDIR
 # (writes OUTDIR/decoder and OUTDIR/preset).
 set -eu
 out=${1:?usage: fuzz/make_seeds.sh OUTDIR}
@@ -55,3 +55,8 @@ src=$(dirname "$0")/../src/params/params.cpp
 printf '[orvalen]\r\nversion=3.7.0\r\nin_db=6.000\r\nhpf_hz=80.000\r\ngate_db=-50.000\r\nout_db=-1.000\r\nfx_type=3.000\r\nfx_mix=100.000\r\n' > "$pre/small.ovset"
 printf '[orvalen]\nin_db=99\nhpf_hz=abc\nfx_type=-4\nout_db=\nrot_on=1\n' > "$pre/clamped.ovset"
 printf '[dsp]\nin_db=3\n[orvalen]\nin_db = 2.5 \nhpf_hz=1e3\nfx_mix=nan\nfx_type=inf\ngate_db=-1e400\n' > "$pre/odd.ovset"
+# The same small preset with lone CR line ends, and as "Unicode" text
+# (UTF-16LE with its mark) and UTF-16BE, as older editors save it.
+tr '\n' '\r' < "$pre/clamped.ovset" > "$pre/cr.ovset"
+{ printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$pre/small.ovset"; } > "$pre/utf16le.ovset"
+{ printf '\376\377'; iconv -f UTF-8 -t UTF-16BE "$pre/small.ovset"; } > "$pre/utf16be.ovset"

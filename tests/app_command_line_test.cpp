@@ -21,13 +21,17 @@ TEST(CommandLine, OptionsAreCaseSensitiveSubstringsWithCLibraryNumbers) {
         {"--tab=2", 0, 0, 2, -1},
         {"--tab=  +3", 0, 0, 3, -1},               // leading blanks and a sign
         {"--tab=\t4x", 0, 0, 4, -1},
-        {"--tab=-1", 0, 0, -1, -1},
-        {"--tab=-7", 0, 0, -7, -1},                // negative: the saved page stays
+        // Pages outside 0..5 follow the settings file's rule: the first page.
+        {"--tab=-1", 0, 0, 0, -1},
+        {"--tab=-7", 0, 0, 0, -1},
         {"--tab=", 0, 0, 0, -1},                   // no digits gives 0
         {"--tab=abc", 0, 0, 0, -1},
         {"--tab=- 2", 0, 0, 0, -1},                // a blank after the sign ends the number
-        {"--tab=9", 0, 0, 9, -1},                  // above 5 taken as it is
-        {"--tab=99999999999999", 0, 0, INT_MAX, -1},
+        {"--tab=5", 0, 0, 5, -1},
+        {"--tab=6", 0, 0, 0, -1},
+        {"--tab=9", 0, 0, 0, -1},
+        {"--tab=99999999999", 0, 0, 0, -1},
+        {"--tab=-99999999999", 0, 0, 0, -1},
         {"--tab=1 --tab=3", 0, 0, 1, -1},          // the first occurrence counts
         {"--skin=3", 0, 0, -1, 3},
         {"--skin= 8", 0, 0, -1, 8},

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/fileio.h"
 #include "base/ini.h"
@@ -210,18 +213,258 @@ TEST(Log, UnwritableLogIsIgnored) {
     EXPECT_FALSE(FileExists(app.logPath));
 }
 
-TEST(Ini, ReadAndWriteRules) {
-    IniDoc doc;
-    IniParse("\xEF\xBB\xBF[a]\nk = v \n\n[b]\r\nk=2\r\n", &doc);
-    std::string v;
-    ASSERT_TRUE(IniGet(doc, "A", "K", &v));
-    EXPECT_EQ(v, "v");
-    IniSet(&doc, "a", "new", "x");
-    IniSet(&doc, "b", "k", "3");
-    IniSet(&doc, "c", "z", "1");
-    EXPECT_EQ(IniSerialize(doc), "\xEF\xBB\xBF[a]\r\nk = v \r\nnew=x\r\n\r\n[b]\r\nk=3\r\n[c]\r\nz=1\r\n");
-    EXPECT_FALSE(IniGet(doc, "b", "missing", &v));
-    EXPECT_EQ(IniParseInt("42abc"), 42);
-    EXPECT_EQ(IniParseInt("abc"), 0);
-    EXPECT_EQ(IniParseInt("-5"), -5);
+// --- hostile and unlucky settings files -----------------------------------------
+
+namespace {
+
+// Status lines and log lines of one AppState in a fresh folder.
+struct Watched {
+    AppState app;
+    std::vector<std::string> statuses;
+    explicit Watched(const std::string &name) {
+        std::string dir = MakeTempFolder(name);
+        InitPaths(&app, dir, dir);
+        app.hooks.user = &statuses;
+        app.hooks.showStatus = [](void *u, const std::string &t) {
+            static_cast<std::vector<std::string> *>(u)->push_back(t);
+        };
+    }
+    int LogLinesWith(const std::string &text) const {
+        const std::string log = ReadText(app.logPath);
+        int n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) n++;
+        return n;
+    }
+};
+
+std::string Replace(std::string s, const std::string &from, const std::string &to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    return s;
+}
+
+// A setting far from every default, as SaveSettings writes it.
+std::string UsersSettingsText(const std::string &dir) {
+    AppState a;
+    InitPaths(&a, dir, dir);
+    a.liveParams.in_db = -3.5;
+    a.liveParams.fx_type = 21;
+    a.liveParams.agc_on = 0;
+    a.monitorVolume = 0.35f;
+    a.hotkeysEnabled = 0;
+    a.currentTab = 4;
+    a.currentSkin = 7;
+    EXPECT_TRUE(SaveSettings(&a));
+    std::string text = ReadText(a.settingsPath);
+    DeleteFileAt(a.settingsPath);
+    // A device name beyond ASCII, and lines the program does not know.
+    EXPECT_NE(text.find("[dev]\r\n"), std::string::npos);
+    return Replace(text, "[dev]\r\n", "[dev]\r\nin=Micro « Yéti »\r\n") + "; à garder\r\n[autre]\r\nx=1\r\n";
+}
+
+void ExpectUsersValues(const AppState &a) {
+    EXPECT_EQ(a.liveParams.in_db, -3.5);
+    EXPECT_EQ(a.liveParams.fx_type, 21);
+    EXPECT_EQ(a.liveParams.agc_on, 0);
+    EXPECT_FLOAT_EQ(a.monitorVolume, 0.35f);
+    EXPECT_EQ(a.hotkeysEnabled, 0);
+    EXPECT_EQ(a.currentTab, 4);
+    EXPECT_EQ(a.currentSkin, 7);
+}
+
+
+}  // namespace
+
+// The user's file in every form an editor may have saved it: the program
+// shows the user's values, a save without a change leaves the very same
+// bytes, and a change touches its own line only, in the file's encoding.
+TEST(SettingsFiles, EveryEncodingAndLineEndKeepsTheUsersValuesAndBytes) {
+    const std::string crlf = UsersSettingsText(MakeTempFolder("users"));
+    struct Case {
+        const char *name;
+        std::string (*form)(const std::string &crlfText);  // the file as that editor saves it
+    };
+    const Case cases[] = {
+        {"UTF-8, CR LF", [](const std::string &t) { return t; }},
+        {"UTF-8, LF", [](const std::string &t) { return Replace(t, "\r\n", "\n"); }},
+        {"UTF-8, CR only", [](const std::string &t) { return Replace(t, "\r\n", "\r"); }},
+        {"UTF-8 with its mark", [](const std::string &t) { return "\xEF\xBB\xBF" + t; }},
+        {"UTF-16LE", [](const std::string &t) { return Utf16Bytes(t); }},
+        {"UTF-16LE, CR only", [](const std::string &t) { return Utf16Bytes(Replace(t, "\r\n", "\r")); }},
+        {"UTF-16BE", [](const std::string &t) { return Utf16Bytes(t, true); }},
+    };
+    ASSERT_NE(crlf.find("bypass=0\r\n"), std::string::npos);
+    const std::string changed = Replace(crlf, "bypass=0\r\n", "bypass=1\r\n");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Watched w("encodings");
+        const std::string bytes = c.form(crlf);
+        WriteText(w.app.settingsPath, bytes);
+        EXPECT_EQ(LoadSettings(&w.app), FileRead::Ok);
+        ExpectUsersValues(w.app);
+        EXPECT_EQ(IniReadString(w.app.settingsPath, "dev", "in", ""), "Micro « Yéti »");
+
+        ASSERT_TRUE(SaveSettings(&w.app));
+        EXPECT_EQ(ReadText(w.app.settingsPath), bytes) << "a save without a change altered the file";
+
+        w.app.liveParams.bypass = 1;  // a click on Bypass
+        ASSERT_TRUE(SaveSettings(&w.app));
+        EXPECT_EQ(ReadText(w.app.settingsPath), c.form(changed)) << "a change reached beyond its own line";
+        EXPECT_TRUE(w.statuses.empty());
+    }
+}
+
+// Values out of every range a key has: the program shows them clamped and
+// writes them back in range, whatever their size.
+TEST(SettingsFiles, OutOfRangeValuesOfEveryKindOfKeyAreHeldInRange) {
+    struct Case {
+        const char *section, *key, *value;
+        const char *shown;  // what the program holds, as the file would write it
+    };
+    const Case cases[] = {
+        {"mon", "vol", "1000", "100"},
+        {"mon", "vol", "99999999999", "100"},
+        {"mon", "vol", "-99999999999", "0"},
+        {"mon", "vol", "-5", "0"},
+        {"mon", "vol", "abc", "0"},
+        {"opt", "tab", "6", "0"},
+        {"opt", "tab", "99999999999", "0"},
+        {"opt", "tab", "-1", "0"},
+        {"opt", "skin", "9", "0"},
+        {"opt", "skin", "-2147483649", "0"},
+        {"opt", "hotkeys", "99999999999", "1"},
+        {"opt", "traymin", "-99999999999", "1"},
+        {"dsp", "bypass", "4294967296", "1"},
+        {"dsp", "in_db", "1e308", "24.000"},
+        {"dsp", "in_db", "-1e999", "-12.000"},
+        {"dsp", "fx_type", "99999999999", "33.000"},
+        {"dsp", "agc_on", "7", "1.000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key + "=" + c.value);
+        Watched w("ranges");
+        WriteText(w.app.settingsPath, std::string("[") + c.section + "]\r\n" + c.key + "=" + c.value + "\r\n");
+        LoadSettings(&w.app);
+        EXPECT_GE(w.app.monitorVolume, 0.0f);
+        EXPECT_LE(w.app.monitorVolume, 1.0f);
+        ASSERT_TRUE(SaveSettings(&w.app));
+        EXPECT_EQ(IniReadString(w.app.settingsPath, c.section, c.key, ""), c.shown);
+        // And once in range it stays: a second load and save agree.
+        LoadSettings(&w.app);
+        ASSERT_TRUE(SaveSettings(&w.app));
+        EXPECT_EQ(IniReadString(w.app.settingsPath, c.section, c.key, ""), c.shown);
+    }
+}
+
+// A file that is there but cannot be read at start-up (held open by another
+// program: here a folder stands in its way, which no read gets through),
+// or one over the size limit: the program runs on the defaults, says so
+// once, and none of its writes replaces what the user keeps there, even
+// after the file has become readable.
+TEST(SettingsFiles, UnreadableOrOversizedFileRunsOnDefaultsAndIsNeverWritten) {
+    const std::string users = UsersSettingsText(MakeTempFolder("users"));
+    std::string oversized = users;
+    oversized.resize(kIniMaxBytes + 1, '\n');
+    struct Case {
+        const char *name;
+        bool folderInTheWay;  // else the oversized file
+        FileRead read;
+        const char *status;
+    };
+    const Case cases[] = {
+        {"held open", true, FileRead::Unreadable, kSettingsUnreadableText},
+        {"over 1 MiB", false, FileRead::TooLarge, kSettingsTooLargeText},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Watched w("unreadable");
+        if (c.folderInTheWay) ASSERT_TRUE(CreateFolder(w.app.settingsPath));
+        else WriteText(w.app.settingsPath, oversized);
+
+        SettingsReadRetry quick;
+        quick.attempts = 3;
+        quick.pauseMs = 1;
+        EXPECT_EQ(LoadSettings(&w.app, quick), c.read);
+        EXPECT_TRUE(SameVoice(w.app.liveParams, DefaultVoiceParams()));
+        EXPECT_FLOAT_EQ(w.app.monitorVolume, 0.8f);
+        ReportSettingsLoad(&w.app);
+        EXPECT_EQ(w.statuses, std::vector<std::string>{c.status});
+        EXPECT_EQ(w.LogLinesWith(c.status), 1);
+
+        // The other program lets go: the user's file is readable again.
+        if (c.folderInTheWay) {
+            std::error_code ec;
+            std::filesystem::remove(std::filesystem::u8path(w.app.settingsPath), ec);
+            WriteText(w.app.settingsPath, users);
+        }
+        const std::string before = ReadText(w.app.settingsPath);
+        w.app.liveParams.bypass = 1;  // a click on Bypass
+        EXPECT_FALSE(SaveSettings(&w.app));
+        EXPECT_FALSE(SaveSettingsKey(&w.app, "opt", "tab", "2"));
+        EXPECT_FALSE(SaveWindowPlacement(&w.app, 1500, 900, false));
+        EXPECT_EQ(ReadText(w.app.settingsPath), before);
+        EXPECT_EQ(w.statuses.size(), 1u) << "said once at start-up, not at every click";
+    }
+    // Neither text is shown for a file that was read or is not there yet.
+    EXPECT_EQ(SettingsLoadText(FileRead::Ok), "");
+    EXPECT_EQ(SettingsLoadText(FileRead::Missing), "");
+}
+
+#ifndef _WIN32
+// The read is tried again for a while: a file held for a moment by another
+// program is read once it is free. (A link to a folder cannot be read; the
+// rename puts the user's file in its place at once, with no moment where
+// there is no file at all.)
+TEST(SettingsFiles, FileHeldForAMomentIsReadOnceFree) {
+    Watched w("retry");
+    const std::string dir = w.app.dataFolder;
+    ASSERT_TRUE(CreateFolder(dir + "/elsewhere"));
+    ASSERT_EQ(symlink((dir + "/elsewhere").c_str(), w.app.settingsPath.c_str()), 0);
+    WriteText(dir + "/free.ini", UsersSettingsText(MakeTempFolder("users")));
+    std::thread other([&] {
+        SleepMilliseconds(50);
+        std::rename((dir + "/free.ini").c_str(), w.app.settingsPath.c_str());
+    });
+    SettingsReadRetry patient;
+    patient.attempts = 500;
+    patient.pauseMs = 10;
+    const FileRead r = LoadSettings(&w.app, patient);
+    other.join();
+    EXPECT_EQ(r, FileRead::Ok);
+    ExpectUsersValues(w.app);
+    ReportSettingsLoad(&w.app);
+    EXPECT_TRUE(w.statuses.empty());
+}
+#endif
+
+// A save that fails (a full disk; here a folder where the temporary file
+// should go) is said once, in the status line and the log, until a save
+// succeeds again; the file keeps what it had.
+TEST(SettingsFiles, FailedSavesAreReportedOnceUntilOneSucceeds) {
+    Watched w("savefail");
+    const std::string blocker = w.app.settingsPath + ".tmp";
+    WriteText(w.app.settingsPath, "[opt]\r\nskin=3\r\n");
+    LoadSettings(&w.app);
+    ASSERT_TRUE(CreateFolder(blocker));
+
+    w.app.currentSkin = 5;
+    EXPECT_FALSE(SaveSettings(&w.app));
+    EXPECT_FALSE(SaveSettings(&w.app));
+    EXPECT_FALSE(SaveSettingsKey(&w.app, "opt", "tab", "1"));
+    EXPECT_FALSE(SaveWindowPlacement(&w.app, 1500, 900, false));
+    EXPECT_EQ(w.statuses, std::vector<std::string>{kSettingsSaveFailedText});
+    EXPECT_EQ(w.LogLinesWith(kSettingsSaveFailedText), 1);
+    EXPECT_EQ(ReadText(w.app.settingsPath), "[opt]\r\nskin=3\r\n");
+
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::u8path(blocker), ec);
+    EXPECT_TRUE(SaveSettings(&w.app));
+    EXPECT_EQ(IniReadString(w.app.settingsPath, "opt", "skin", ""), "5");
+    EXPECT_EQ(w.statuses.size(), 1u);
+
+    ASSERT_TRUE(CreateFolder(blocker));
+    EXPECT_FALSE(SaveSettingsKey(&w.app, "opt", "tab", "2"));
+    EXPECT_FALSE(SaveSettings(&w.app));
+    EXPECT_EQ(w.statuses.size(), 2u) << "a new run of failures is said again, once";
+    EXPECT_EQ(w.LogLinesWith(kSettingsSaveFailedText), 2);
+    std::filesystem::remove(std::filesystem::u8path(blocker), ec);
 }

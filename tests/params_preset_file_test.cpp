@@ -185,6 +185,64 @@ TEST(PresetFile, ValuesAreClampedAndGarbageReadsAsZero) {
     }
 }
 
+// Preset files as other editors and other hands leave them: every form an
+// editor saves is imported alike; a file over the size limit is refused
+// with the usual message without being read, however large it is.
+TEST(PresetFile, HostileFilesAreImportedOrRefusedAsAWhole) {
+    const VoiceParams users = UnusualVoice(5);
+    const std::string crlf = PresetFileText(users);
+    std::string lf, cr;
+    for (char ch : crlf) {
+        if (ch != '\r') lf += ch;
+        if (ch != '\n') cr += ch;
+    }
+    std::string overLimit = crlf;
+    overLimit.resize(kIniMaxBytes + 1, '\n');  // a real preset, then blank lines
+    std::string atLimit = crlf;
+    atLimit.resize(kIniMaxBytes, '\n');
+    struct Case {
+        const char *name;
+        std::string bytes;
+        long long sparseBytes;  // instead of bytes: a sparse file of this size
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"UTF-8, CR LF", crlf, 0, true},
+        {"UTF-8, LF", lf, 0, true},
+        {"UTF-8, CR only", cr, 0, true},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + crlf, 0, true},
+        {"UTF-16LE", Utf16Bytes(crlf), 0, true},
+        {"UTF-16LE, CR only", Utf16Bytes(cr), 0, true},
+        {"UTF-16BE", Utf16Bytes(crlf, true), 0, true},
+        {"1 MiB exactly", atLimit, 0, true},
+        {"1 MiB and one byte", overLimit, 0, false},
+        {"32 MiB of blank lines", std::string(32u << 20, '\n'), 0, false},
+        {"2 GiB of zeros", "", 2LL << 30, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingApp r;
+        InitRecordingApp(&r, "hostile");
+        const std::string path = r.app.dataFolder + kPathSep + "x.ovset";
+        if (c.sparseBytes > 0) ASSERT_TRUE(MakeSparseFile(path, c.sparseBytes));
+        else WriteText(path, c.bytes);
+        const VoiceParams before = DefaultVoiceParams();
+        r.app.liveParams = before;
+        EXPECT_EQ(ImportPresetFrom(&r.app, path), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(r.LastStatus(), kImported);
+            // Every parameter of the file, to the three decimals written.
+            EXPECT_EQ(PresetFileText(r.app.liveParams), crlf);
+            EXPECT_EQ(r.app.liveParams.bypass, before.bypass);
+        } else {
+            EXPECT_EQ(r.LastStatus(), kRefused);
+            EXPECT_TRUE(SameVoice(r.app.liveParams, before));
+            VoiceParams p = before;
+            EXPECT_EQ(LoadPresetFile(path, &p), PresetFileResult::TooLarge);
+        }
+    }
+}
+
 TEST(PresetFile, UnwritableExportIsReportedAsAFailure) {
     RecordingApp r;
     InitRecordingApp(&r, "unwritable");

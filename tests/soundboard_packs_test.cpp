@@ -613,3 +613,49 @@ TEST(SoundPackLoad, LogLineIsTimeStamped) {
     EXPECT_EQ(log.substr(11, 2), "  ");
     EXPECT_EQ(log.substr(13), text);
 }
+
+// Files too large to be pads are skipped before the decoder sees them, so
+// that a pack of sparse gigabytes costs no more than a look at each size;
+// the summary line counts them. A real sound padded to the limit itself is
+// still a pad.
+TEST(SoundPackLoad, OversizedFilesAreSkippedUnopenedAndCounted) {
+    SoundTmp t("oversized");
+    const std::string sons = t.Path("Sons"), many = t.Path("Sons", "1_Gros"), one = t.Path("Sons", "2_Seul");
+    MakeDir(sons);
+    MakeDir(many);
+    MakeDir(one);
+    for (const char *name : {"a_big.wav", "b_big.mp3", "c_big.flac"})
+        ASSERT_TRUE(MakeSparseFile(many + kPathSep + name, 2LL << 30));
+    // A valid WAV with zeros after its data, up to the limit and one byte beyond.
+    const std::string limitWav = many + kPathSep + "d_limit.wav", overWav = many + kPathSep + "e_over.wav";
+    WriteShortWav(limitWav);
+    WriteShortWav(overWav);
+    for (const auto &f : {std::make_pair(limitWav, kMaxSoundFileBytes), std::make_pair(overWav, kMaxSoundFileBytes + 1)}) {
+        FILE *h = std::fopen(f.first.c_str(), "r+b");
+        ASSERT_NE(h, nullptr);
+#ifdef _WIN32
+        ASSERT_EQ(_fseeki64(h, f.second - 1, SEEK_SET), 0);
+#else
+        ASSERT_EQ(fseeko(h, (off_t)(f.second - 1), SEEK_SET), 0);
+#endif
+        ASSERT_EQ(std::fputc(0, h), 0);
+        ASSERT_EQ(std::fclose(h), 0);
+        ASSERT_EQ(RegularFileSize(f.first), f.second);
+    }
+    WriteShortWav(many + kPathSep + "f_ok.wav");
+    ASSERT_TRUE(MakeSparseFile(one + kPathSep + "seul.mp3", 2LL << 30));
+
+    auto sb = NewBoard();
+    ScanSoundPacksIn(sb.get(), sons, "1_Gros");
+    std::string line;
+    FinishesWithin(60, "a pack of sparse gigabytes", [&] { line = LoadSoundPackIn(sb.get(), sons); });
+    EXPECT_EQ(Names(*sb), (std::vector<std::string>{"d_limit", "f_ok"}));
+    EXPECT_EQ(sb->oversizeSkipped, 4);
+    EXPECT_EQ(line, "Table de sons : pack \xC2\xAB Gros \xC2\xBB, 2 sons, 4 fichiers de plus de 64 Mo ignor\xC3\xA9s.");
+
+    ScanSoundPacksIn(sb.get(), sons, "2_Seul");
+    FinishesWithin(60, "a pack of one sparse gigabyte file", [&] { line = LoadSoundPackIn(sb.get(), sons); });
+    EXPECT_EQ(sb->padCount, kBuiltinCount);
+    EXPECT_EQ(line, "Table de sons : pack \xC2\xAB Seul \xC2\xBB, 9 sons (sons int\xC3\xA9gr\xC3\xA9s), "
+                    "1 fichier de plus de 64 Mo ignor\xC3\xA9.");
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -32,6 +33,21 @@ inline std::string ReadText(const std::string &path) {
 
 inline void WriteText(const std::string &path, const std::string &text) { WriteFileReplacing(path, text); }
 
+// A file of `bytes` zero bytes made by seeking past its end: sparse, so
+// gigabytes take no disk space where the file system allows it.
+inline bool MakeSparseFile(const std::string &path, long long bytes) {
+#ifdef _WIN32
+    FILE *f = _wfopen(Utf8ToWide(path).c_str(), L"wb");
+    if (!f) return false;
+    bool ok = bytes <= 0 || (_fseeki64(f, bytes - 1, SEEK_SET) == 0 && std::fputc(0, f) == 0);
+#else
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = bytes <= 0 || (fseeko(f, (off_t)(bytes - 1), SEEK_SET) == 0 && std::fputc(0, f) == 0);
+#endif
+    return (std::fclose(f) == 0) && ok;
+}
+
 inline void SetEnv(const char *name, const char *value) {
 #ifdef _WIN32
     _putenv_s(name, value ? value : "");
@@ -39,6 +55,31 @@ inline void SetEnv(const char *name, const char *value) {
     if (value) setenv(name, value, 1);
     else unsetenv(name);
 #endif
+}
+
+// UTF-16 bytes, with their byte-order mark, of UTF-8 text (the tests' own
+// conversion, independent of the program's: characters of the BMP only,
+// which is all the fixtures use).
+inline std::string Utf16Bytes(const std::string &utf8, bool bigEndian = false) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned c = (unsigned char)utf8[i];
+        unsigned cp;
+        if (c < 0x80) {
+            cp = c;
+            i += 1;
+        } else if (c < 0xE0) {
+            cp = (c & 0x1F) << 6 | ((unsigned char)utf8[i + 1] & 0x3F);
+            i += 2;
+        } else {
+            cp = (c & 0x0F) << 12 | ((unsigned char)utf8[i + 1] & 0x3F) << 6 | ((unsigned char)utf8[i + 2] & 0x3F);
+            i += 3;
+        }
+        const char hi = (char)(cp >> 8), lo = (char)(cp & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
 }
 
 // Field-by-field equality of two voice settings (the record has padding).

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstring>
 
+#include "app/settings.h"
+
 int ParseLeadingInt(const char *s) {
     while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\v' || *s == '\f' || *s == '\r') s++;
     bool negative = false;
@@ -22,7 +24,9 @@ CommandLineOptions ParseCommandLine(const std::string &commandLine) {
     const char *cl = commandLine.c_str();
     if (std::strstr(cl, "--minimized")) o.startMinimized = 1;
     if (std::strstr(cl, "--selftest")) o.selfTestMode = 1;
-    if (const char *t = std::strstr(cl, "--tab=")) o.startTab = ParseLeadingInt(t + 6);
+    // The page follows the settings file's rule: one the window has no page
+    // for would show an empty page and be saved as it is.
+    if (const char *t = std::strstr(cl, "--tab=")) o.startTab = PageOrFirst(ParseLeadingInt(t + 6));
     if (const char *t = std::strstr(cl, "--skin=")) {
         const int n = ParseLeadingInt(t + 7);
         if (n >= 0 && n <= 8) o.skin = n;

@@ -8,7 +8,7 @@
 struct CommandLineOptions {
     int startMinimized = 0;  // "--minimized"
     int selfTestMode = 0;    // "--selftest"
-    int startTab = -1;       // "--tab=N"; -1 = not given (applied when >= 0)
+    int startTab = -1;       // "--tab=N" under the settings file's page rule (0..5, else 0); -1 = not given
     int skin = -1;           // "--skin=N" when 0..8, else -1 (ignored)
 };
 

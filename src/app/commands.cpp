@@ -126,7 +126,7 @@ void OnPack(Shell *s, int k) {
         StopEngineAndShow(s);
         sb->currentPack = k;
         // Written even in self-test mode: picking a pack is the user's own act.
-        IniWriteString(s->app->settingsPath, "opt", "pack", sb->packFolders[k]);
+        SaveSettingsKey(s->app, "opt", "pack", sb->packFolders[k]);
         LoadSoundPack(sb, s->app);
         RefreshPadLabels(s);
         if (wasRunning) RestartEngine(s);
@@ -319,7 +319,7 @@ void ChangePage(Shell *s, int page) {
     if (page == s->app->currentTab) return;
     s->app->currentTab = page;
     Relayout(s, true);
-    if (!s->app->selfTestMode) IniWriteString(s->app->settingsPath, "opt", "tab", std::to_string(page));
+    if (!s->app->selfTestMode) SaveSettingsKey(s->app, "opt", "tab", std::to_string(page));
 }
 
 void ParamKnobChanged(Shell *s, int row, int position, int code) {

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+const char *const kSelfTestAlreadyRunningText =
+    "Autotest non lancé : Orvalen est déjà ouvert. Ferme-le, puis relance l'autotest.";
+
 SelfTestStepPlan PlanSelfTestStep(int step, int padCount) {
     SelfTestStepPlan p;
     p.step = step;

@@ -55,3 +55,10 @@ struct SelfTestRecord {
 std::string SelfTestSummary(const SelfTestRecord &r);
 // 20 log10 of a peak, floored at -140 dB so silence gives a number.
 double SelfTestPeakDb(double peak);
+
+// A self-test started while a copy of the program runs cannot run (the
+// devices, the settings and the window belong to the other copy). It must
+// not pass for a run that found nothing wrong: it says so on its standard
+// error and in the log, and ends with this exit code.
+constexpr int kSelfTestNotRunExitCode = 3;
+extern const char *const kSelfTestAlreadyRunningText;

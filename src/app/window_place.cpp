@@ -38,13 +38,13 @@ StoredWindow ReadStoredWindow(const std::string &settingsPath) {
     return s;
 }
 
-void WriteStoredWindow(const std::string &settingsPath, int w, int h, bool maximized) {
+bool WriteStoredWindow(const std::string &settingsPath, int w, int h, bool maximized) {
     IniDoc doc;
     // As with every settings write: a file that exists but cannot be read
     // is left alone rather than replaced by three keys.
-    if (!IniLoad(settingsPath, &doc) && FileExists(settingsPath)) return;
+    if (!IniMayRewrite(IniRead(settingsPath, &doc))) return false;
     IniSet(&doc, "win", "w", std::to_string(w));
     IniSet(&doc, "win", "h", std::to_string(h));
     IniSet(&doc, "win", "max", maximized ? "1" : "0");
-    IniSave(settingsPath, doc);
+    return IniSave(settingsPath, doc);
 }

@@ -41,5 +41,6 @@ PlaceRect SplashRect(const PlaceRect &work, int w, int h);
 // `w`, `h` and `max` of section `win` (missing file or keys: 1360 × 860,
 // not maximised).
 StoredWindow ReadStoredWindow(const std::string &settingsPath);
-// Writes `w`, `h` and `max` ("1" / "0") of section `win`.
-void WriteStoredWindow(const std::string &settingsPath, int w, int h, bool maximized);
+// Writes `w`, `h` and `max` ("1" / "0") of section `win`; false when the
+// file could not be read (then it is left alone) or written.
+bool WriteStoredWindow(const std::string &settingsPath, int w, int h, bool maximized);

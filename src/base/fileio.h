@@ -3,11 +3,32 @@
 // fileio_posix.cpp passes the bytes through.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+// Opens a file for reading in binary mode; null when it cannot be opened,
+// with errno telling why (ENOENT: there is no such file).
+std::FILE *OpenForReading(const std::string &path);
+
 // Whole-file read; false when the file cannot be opened or read.
 bool ReadWholeFile(const std::string &path, std::string *data);
+
+// What a bounded read came to. Missing and Unreadable are kept apart on
+// purpose: a file that is there but cannot be read (another program holds
+// it open, say) must never be taken for an absent one and written over.
+enum class FileRead { Ok, Missing, Unreadable, TooLarge };
+// Reads the whole file when it holds at most maxBytes bytes. A larger file
+// is TooLarge after reading maxBytes + 1 bytes, whatever its real size; on
+// anything but Ok, *data is empty.
+FileRead ReadFileUpTo(const std::string &path, size_t maxBytes, std::string *data);
+// Size in bytes of a regular file, or -1 when there is none at the path
+// (a folder, a device, a pipe or nothing).
+int64_t RegularFileSize(const std::string &path);
+// Sleeps on the calling thread; only for the user-interface thread's short
+// waits (never in an audio callback).
+void SleepMilliseconds(int ms);
 // Replaces the file's contents through a temporary file in the same folder
 // and a rename, so a crash or a full disk never leaves half a settings file.
 bool WriteFileReplacing(const std::string &path, const std::string &data);

@@ -9,16 +9,21 @@
 #include <cstdlib>
 #include <ctime>
 
-bool ReadWholeFile(const std::string &path, std::string *data) {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    data->clear();
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data->append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+std::FILE *OpenForReading(const std::string &path) { return std::fopen(path.c_str(), "rb"); }
+
+int64_t RegularFileSize(const std::string &path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return (int64_t)st.st_size;
+}
+
+void SleepMilliseconds(int ms) {
+    if (ms <= 0) return;
+    struct timespec t;
+    t.tv_sec = ms / 1000;
+    t.tv_nsec = (long)(ms % 1000) * 1000000L;
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
 }
 
 bool WriteFileReplacing(const std::string &path, const std::string &data) {

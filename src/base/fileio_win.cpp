@@ -22,16 +22,17 @@ std::string WideToUtf8(const std::wstring &w) {
     return s;
 }
 
-bool ReadWholeFile(const std::string &path, std::string *data) {
-    FILE *f = _wfopen(Utf8ToWide(path).c_str(), L"rb");
-    if (!f) return false;
-    data->clear();
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data->append(buf, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+std::FILE *OpenForReading(const std::string &path) { return _wfopen(Utf8ToWide(path).c_str(), L"rb"); }
+
+int64_t RegularFileSize(const std::string &path) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!GetFileAttributesExW(Utf8ToWide(path).c_str(), GetFileExInfoStandard, &a)) return -1;
+    if (a.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return -1;
+    return (int64_t)(((uint64_t)a.nFileSizeHigh << 32) | a.nFileSizeLow);
+}
+
+void SleepMilliseconds(int ms) {
+    if (ms > 0) Sleep((DWORD)ms);
 }
 
 bool WriteFileReplacing(const std::string &path, const std::string &data) {

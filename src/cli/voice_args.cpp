@@ -59,7 +59,13 @@ bool ResolveVoiceArgs(const VoiceArgs &args, const char *cmd, VoiceParams *p) {
     if (args.preset >= 0) PresetValues(args.preset, p);
     if (!args.settingsFile.empty()) {
         IniDoc doc;
-        if (!IniLoad(args.settingsFile, &doc)) {
+        switch (IniRead(args.settingsFile, &doc)) {
+        case FileRead::Ok: break;
+        case FileRead::TooLarge:
+            std::fprintf(stderr, "orvalen %s: settings file '%s' is larger than %lu bytes, not read\n", cmd,
+                         args.settingsFile.c_str(), (unsigned long)kIniMaxBytes);
+            return false;
+        default:
             std::fprintf(stderr, "orvalen %s: cannot read settings file '%s'\n", cmd, args.settingsFile.c_str());
             return false;
         }
@@ -72,6 +78,10 @@ bool ResolveVoiceArgs(const VoiceArgs &args, const char *cmd, VoiceParams *p) {
         case PresetFileResult::Ok: break;
         case PresetFileResult::Unreadable:
             std::fprintf(stderr, "orvalen %s: cannot read preset file '%s'\n", cmd, args.ovsetFile.c_str());
+            return false;
+        case PresetFileResult::TooLarge:
+            std::fprintf(stderr, "orvalen %s: preset file '%s' is larger than %lu bytes, not read\n", cmd,
+                         args.ovsetFile.c_str(), (unsigned long)kIniMaxBytes);
             return false;
         case PresetFileResult::NotAPreset:
             std::fprintf(stderr, "orvalen %s: '%s' is not an Orvalen preset file (4 or fewer parameter keys in section [orvalen])\n",

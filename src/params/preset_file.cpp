@@ -42,7 +42,12 @@ int ReadPresetText(const std::string &text, VoiceParams *p) {
 
 PresetFileResult LoadPresetFile(const std::string &path, VoiceParams *p) {
     std::string text;
-    if (!ReadWholeFile(path, &text)) return PresetFileResult::Unreadable;
+    switch (ReadFileUpTo(path, kIniMaxBytes, &text)) {
+    case FileRead::Ok: break;
+    case FileRead::TooLarge: return PresetFileResult::TooLarge;
+    case FileRead::Missing:
+    case FileRead::Unreadable: return PresetFileResult::Unreadable;
+    }
     VoiceParams tmp = *p;
     if (!PresetTextAccepted(ReadPresetText(text, &tmp))) return PresetFileResult::NotAPreset;
     *p = tmp;

@@ -34,7 +34,8 @@ int ReadPresetText(const std::string &text, VoiceParams *p);
 inline bool PresetTextAccepted(int keysFound) { return keysFound > 4; }
 
 // What loading a preset file from disk came to.
-enum class PresetFileResult { Ok, Unreadable, NotAPreset };
+enum class PresetFileResult { Ok, Unreadable, TooLarge, NotAPreset };
 // Reads the file at `path` into *p when it is a preset; otherwise *p is
-// untouched.
+// untouched. A file over kIniMaxBytes (1 MiB) is not read at all: a
+// preset is about 1.3 kB, in UTF-8 or UTF-16 alike.
 PresetFileResult LoadPresetFile(const std::string &path, VoiceParams *p);

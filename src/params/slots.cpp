@@ -48,7 +48,7 @@ SlotState ReadSlotState(const std::string &settingsPath, int slot) {
 bool WriteSlot(const std::string &settingsPath, int slot, const VoiceParams &p, const std::string &name) {
     IniDoc doc;
     // A file that exists but cannot be read is not replaced by one slot.
-    if (!IniLoad(settingsPath, &doc) && FileExists(settingsPath)) return false;
+    if (!IniMayRewrite(IniRead(settingsPath, &doc))) return false;
     const std::string section = SlotSection(slot);
     for (int r = 0; r < kParamCount; r++) IniSet(&doc, section, kParamTable[r].key, FormatParamForFile(ParamValue(p, r)));
     IniSet(&doc, section, "name", name);

@@ -103,6 +103,7 @@ std::string LoadSoundPackIn(SoundBoard *sb, const std::string &soundsDir) {
         sb->padNames[i].clear();
     }
     sb->padCount = 0;
+    sb->oversizeSkipped = 0;
     std::string folder = CurrentPackFolder(sb, soundsDir);
 
     std::vector<std::string> names;
@@ -113,7 +114,12 @@ std::string LoadSoundPackIn(SoundBoard *sb, const std::string &soundsDir) {
         std::string path = folder + kPathSep + name;
         // Only plain files: opening a named pipe called "x.wav" (possible
         // outside Windows) would wait forever for a writer.
-        if (!FileExists(path)) continue;
+        const int64_t bytes = RegularFileSize(path);
+        if (bytes < 0) continue;
+        if (bytes > kMaxSoundFileBytes) {
+            sb->oversizeSkipped++;
+            continue;
+        }
         std::vector<float> &blk = sb->padBlocks[sb->padCount];
         // Anything the decoder cannot open, or that gives less than 5 ms,
         // is skipped: the next file takes the slot.
@@ -144,8 +150,14 @@ std::string LoadSoundPackIn(SoundBoard *sb, const std::string &soundsDir) {
     std::string label = k >= 0 ? sb->packLabels[k] : PackLabelFromFolder(std::string());
     char count[16];
     std::snprintf(count, sizeof count, "%d", sb->padCount);
+    std::string skipped;
+    if (sb->oversizeSkipped > 0) {
+        const bool many = sb->oversizeSkipped > 1;
+        skipped = ", " + std::to_string(sb->oversizeSkipped) + (many ? " fichiers" : " fichier") + " de plus de " +
+                  std::to_string(kMaxSoundFileMegabytes) + " Mo " + (many ? "ignor\xC3\xA9s" : "ignor\xC3\xA9");
+    }
     return "Table de sons : pack \xC2\xAB " + label + " \xC2\xBB, " + count + " sons" +
-           (builtin ? " (sons int\xC3\xA9gr\xC3\xA9s)" : "") + ".";
+           (builtin ? " (sons int\xC3\xA9gr\xC3\xA9s)" : "") + skipped + ".";
 }
 
 std::string PadButtonText(const SoundBoard *sb, int pad) {

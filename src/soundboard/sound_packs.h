@@ -22,6 +22,12 @@ constexpr int kMaxPackFolders = 7;
 constexpr int kMaxPackFiles = 64;   // sound file names looked at per pack
 constexpr int kMaxLabelChars = 63;  // pack labels and pad names
 constexpr int kMinPadFrames = 240;  // 5 ms: anything shorter is not a sound
+// A pad keeps 30 seconds at most; a file over 64 MiB (six minutes of CD
+// audio as WAV, hours as MP3) is no pad, and decoding one that is not even
+// a sound (a disk image renamed, a sparse file of zeros) would hold the
+// start for many seconds. Such files are skipped before they are opened.
+constexpr int64_t kMaxSoundFileBytes = 64ll << 20;
+constexpr int kMaxSoundFileMegabytes = (int)(kMaxSoundFileBytes >> 20);
 
 struct SoundBoard {
     // Pack list. The empty folder name is the root pack (the sounds folder).
@@ -37,6 +43,8 @@ struct SoundBoard {
     int padCount = 0;
     std::string padNames[kMaxPads];
     bool filesLoaded = false;
+    // Files of the last load skipped for their size (kMaxSoundFileBytes).
+    int oversizeSkipped = 0;
 
     // Raised by the audio engine while its stream may read padSounds (from
     // its start to its stop); LoadSoundPackIn refuses to run meanwhile.
@@ -65,8 +73,9 @@ std::string CurrentPackFolder(const SoundBoard *sb, const std::string &soundsDir
 void ListPackSoundFiles(const std::string &folder, std::vector<std::string> *names);
 
 // Replaces the pads with the current pack's sounds (or the built-in ones)
-// and returns the summary line for the log. While sb->inUse it changes
-// nothing and returns an empty string.
+// and returns the summary line for the log, which counts the files skipped
+// for their size. While sb->inUse it changes nothing and returns an empty
+// string.
 std::string LoadSoundPackIn(SoundBoard *sb, const std::string &soundsDir);
 
 // Text of pad button i: its name, followed on a second line by the global

@@ -532,7 +532,8 @@ bool IniValue(const std::string &fileText, const std::string &section, const std
     std::string want = Lower(section), wantKey = Lower(key), current;
     size_t pos = 0;
     while (pos <= text.size()) {
-        size_t eol = text.find('\n', pos);
+        // A lone CR ends a line too, as older editors save them.
+        size_t eol = text.find_first_of("\r\n", pos);
         std::string line = Trim(text.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos));
         pos = eol == std::string::npos ? text.size() + 1 : eol + 1;
         if (line.empty() || line[0] == ';') continue;

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "app/self_test.h"
+#include "app/settings.h"
 #include "gui_fixture_win.h"
 #include "params/params.h"
 #include "soundboard/sound_packs.h"
@@ -196,6 +198,67 @@ TEST_F(GuiStart, SecondStartShowsTheFirstWindowAndExitsZero) {
         EXPECT_FALSE(IsChecked(Ctl(IDC_TAB_BASE + 3))) << "the second start's --tab reached the first window";
     }
     EXPECT_EQ(Close(), 0u);
+}
+
+// A self-test started while a copy runs cannot test anything: it must not
+// pass for a run. It ends with a non-zero code, says why on its standard
+// error and in the log, and leaves the running copy and its files alone.
+TEST_F(GuiStart, SecondSelfTestFailsAndSaysWhy) {
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    const std::string settings = ReadFileBytes(box.settingsPath);
+
+    const std::wstring errPath = box.root + L"\\stderr.txt";
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(err, INVALID_HANDLE_VALUE);
+    // The second copy inherits this process's environment, APPDATA included.
+    wchar_t oldAppData[1024] = L"";
+    const bool hadAppData = GetEnvironmentVariableW(L"APPDATA", oldAppData, 1024) != 0;
+    SetEnvironmentVariableW(L"APPDATA", box.appData.c_str());
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = err;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi = {};
+    std::wstring cmd = L"\"" + box.exe + L"\" --selftest";
+    const BOOL created = CreateProcessW(box.exe.c_str(), &cmd[0], nullptr, nullptr, TRUE, 0, nullptr, box.binDir.c_str(),
+                                        &si, &pi);
+    SetEnvironmentVariableW(L"APPDATA", hadAppData ? oldAppData : nullptr);
+    CloseHandle(err);
+    ASSERT_TRUE(created);
+    const DWORD waited = WaitForSingleObject(pi.hProcess, kExitTimeoutMs);
+    DWORD code = 0xDEAD;
+    GetExitCodeProcess(pi.hProcess, &code);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the second self-test did not end";
+    EXPECT_EQ(code, (DWORD)kSelfTestNotRunExitCode);
+    EXPECT_NE(ReadFileBytes(errPath).find(kSelfTestAlreadyRunningText), std::string::npos) << ReadFileBytes(errPath);
+    const std::string log = ReadFileBytes(box.logPath);
+    EXPECT_NE(log.find(kSelfTestAlreadyRunningText), std::string::npos) << log;
+    EXPECT_EQ(log.find("AUTOTEST"), std::string::npos) << "a summary line for a test that did not run";
+    EXPECT_EQ(ReadFileBytes(box.settingsPath), settings);
+    EXPECT_TRUE(IsWindow(w)) << "the running copy is gone";
+    EXPECT_EQ(Close(), 0u);
+}
+
+// A page the window does not have, from the command line, follows the
+// settings file's rule: the first page is shown and saved.
+TEST_F(GuiStart, OutOfRangeTabOptionOpensTheFirstPage) {
+    for (const wchar_t *arg : {L"--tab=6", L"--tab=99999999999"}) {
+        SCOPED_TRACE(Narrow(arg));
+        ASSERT_TRUE(WriteFileBytes(box.settingsPath, "[opt]\r\ntab=4\r\n"));
+        ASSERT_NE(Start(arg), nullptr);
+        EXPECT_TRUE(IsChecked(Ctl(IDC_TAB_BASE + 0)));
+        EXPECT_FALSE(IsChecked(Ctl(IDC_TAB_BASE + 4)));
+        EXPECT_TRUE(IsWindowVisible(Ctl(IDC_PARAM_BASE + RowOfKey("in_db"))));
+        EXPECT_EQ(Close(), 0u);
+        EXPECT_EQ(Setting("opt", "tab"), "0");
+    }
 }
 
 TEST_F(GuiStart, TabOptionOpensTheFunEffectsPage) {
@@ -621,6 +684,202 @@ TEST_F(GuiBadInput, GarbageSettingsWithAbsurdSizesKeepEverythingElse) {
     EXPECT_GE(c.cx, 1240);
     EXPECT_GE(c.cy, 780);
     EXPECT_EQ(Close(), 0u);
+}
+
+// The user's own file, as the tests below hand it to the program.
+const char kUsersSettings[] =
+    "[dsp]\r\nin_db=-3.500\r\nbypass=0\r\n[mon]\r\nvol=35\r\n[opt]\r\ntab=4\r\nskin=2\r\n[custom]\r\nkeep=me\r\n";
+
+// Another program (a backup, a synchronisation client, a virus scan) holds
+// settings.ini open without sharing while the program starts: it runs on
+// the defaults, says so, and none of its saves replaces the user's file,
+// even once the other program has let go.
+TEST_F(GuiBadInput, SettingsHeldOpenAtStartAreNeverOverwritten) {
+    ASSERT_TRUE(WriteFileBytes(box.settingsPath, kUsersSettings));
+    HANDLE held = CreateFileW(box.settingsPath.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    HWND w = Start();
+    CloseHandle(held);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(StatusLine(), kSettingsUnreadableText);
+    EXPECT_TRUE(IsChecked(Ctl(IDC_TAB_BASE + 0))) << "the defaults are shown";
+    EXPECT_TRUE(IsChecked(Ctl(IDC_SKIN_BASE + 0)));
+    ClickButton(Ctl(IDC_BYPASS));
+    SelectPage(4);
+    ClickButton(Ctl(IDC_SKIN_BASE + 5));
+    Sync(w);
+    EXPECT_EQ(StatusLine(), kSettingsUnreadableText) << "a click claimed something else";
+    EXPECT_EQ(Close(), 0u);
+    EXPECT_EQ(ReadFileBytes(box.settingsPath), kUsersSettings);
+    const std::string log = ReadFileBytes(box.logPath);
+    EXPECT_NE(log.find(kSettingsUnreadableText), std::string::npos) << log;
+}
+
+// A file saved as "Unicode" (UTF-16LE with its mark) by an older editor,
+// with CR-only line ends in one part: read, and written back in UTF-16LE,
+// with no byte added to the lines the program did not change.
+TEST_F(GuiBadInput, UnicodeSettingsFileIsReadAndKeptInItsEncoding) {
+    std::string text = "[opt]\rtab=4\rskin=2\r[mon]\r\nvol=35\r\n[custom]\r\nkeep=me\r\nnom=Micro \xC2\xAB Y\xC3\xA9ti \xC2\xBB\r\n";
+    const std::wstring wide = Widen(text);
+    std::string bytes = "\xFF\xFE";
+    bytes.append((const char *)wide.data(), wide.size() * 2);
+    ASSERT_TRUE(WriteFileBytes(box.settingsPath, bytes));
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(IsChecked(Ctl(IDC_TAB_BASE + 4)));
+    EXPECT_TRUE(IsChecked(Ctl(IDC_SKIN_BASE + 2)));
+    EXPECT_EQ(KnobPos(Ctl(IDC_MON_VOL)), 35);
+    ClickButton(Ctl(IDC_BYPASS));
+    EXPECT_EQ(Close(), 0u);
+    const std::string after = ReadFileBytes(box.settingsPath);
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(after.size() % 2, 0u);
+    // The user's lines, byte for byte, at the start of the file.
+    const std::wstring kept = Widen("[opt]\rtab=4\rskin=2\r");
+    EXPECT_EQ(after.compare(2, kept.size() * 2, (const char *)kept.data(), kept.size() * 2), 0);
+    const std::wstring custom = Widen("[custom]\r\nkeep=me\r\nnom=Micro \xC2\xAB Y\xC3\xA9ti \xC2\xBB\r\n");
+    EXPECT_NE(after.find(std::string((const char *)custom.data(), custom.size() * 2)), std::string::npos);
+    EXPECT_EQ(after.find(std::string("\r\0\r\0\n\0", 6)), std::string::npos) << "a CR put before a line feed";
+    EXPECT_EQ(Setting("dsp", "bypass"), "1");
+    EXPECT_EQ(Setting("mon", "vol"), "35");
+    EXPECT_EQ(Setting("custom", "keep"), "me");
+}
+
+// Numbers too large for their keys: the headset volume and the page are
+// held in range on screen and in the file.
+TEST_F(GuiBadInput, HugeVolumeAndPageAreHeldInRange) {
+    for (const char *value : {"1000", "99999999999"}) {
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(WriteFileBytes(box.settingsPath, std::string("[mon]\r\nvol=") + value + "\r\n[opt]\r\ntab=" + value + "\r\n"));
+        HWND w = Start();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(KnobPos(Ctl(IDC_MON_VOL)), 100);
+        bool labelShown = false;
+        for (const GuiChild &k : ReadChildren(w)) {
+            if (k.text == "100 %") labelShown = true;
+            EXPECT_EQ(k.text.find(std::string(value) + " %"), std::string::npos);
+            EXPECT_EQ(k.text.find("-2147483648"), std::string::npos);
+        }
+        EXPECT_TRUE(labelShown) << "no \"100 %\" label";
+        EXPECT_TRUE(IsChecked(Ctl(IDC_TAB_BASE + 0)));
+        EXPECT_EQ(Close(), 0u);
+        EXPECT_EQ(Setting("mon", "vol"), "100");
+        EXPECT_EQ(Setting("opt", "tab"), "0");
+    }
+}
+
+// Sound files that are not sounds, sparse gigabytes: skipped before they
+// are opened, counted in the pack's line, and the start is not held up.
+TEST_F(GuiBadInput, HugeFilesInAPackAreSkippedAndCounted) {
+    for (const wchar_t *name : {L"\\a.wav", L"\\b.mp3", L"\\c.flac"}) {
+        HANDLE h = CreateFileW((box.soundsDir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            CreateDirectoryW(box.soundsDir.c_str(), nullptr);
+            h = CreateFileW((box.soundsDir + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        }
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size;
+        size.QuadPart = 2LL << 30;
+        ASSERT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+        CloseHandle(h);
+    }
+    ASSERT_TRUE(WriteFileBytes(box.soundsDir + L"\\d.wav", ToneWav(0.2, 440)));
+    ASSERT_NE(Start(L"--tab=3"), nullptr);
+    const char line[] = "Table de sons : pack \xC2\xAB Mes sons \xC2\xBB, 1 sons, 3 fichiers de plus de 64 Mo ignor\xC3\xA9s.";
+    EXPECT_NE(ReadFileBytes(box.logPath).find(line), std::string::npos) << ReadFileBytes(box.logPath);
+    EXPECT_TRUE(IsWindowVisible(Ctl(IDC_PAD_BASE + 0)));
+    EXPECT_FALSE(IsWindowVisible(Ctl(IDC_PAD_BASE + 1)));
+    ClickButton(Ctl(IDC_RELOAD_SOUNDS));
+    EXPECT_EQ(StatusLine(), "Table de sons recharg\xC3\xA9" "e : 1 sons.");
+    EXPECT_EQ(Close(), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// A full disk: APPDATA on a 64 KiB tmpfs that CTest mounts for this suite
+// (tests/gui/small_disk.sh) and that the test fills up. The log keeps room
+// in its last block, so its lines still fit; a new settings file does not.
+
+class GuiFullDisk : public GuiTest {
+protected:
+    std::wstring filler;
+    void SetUp() override {
+        GuiTest::SetUp();
+        if (HasFatalFailure()) return;
+        wchar_t disk[1024];
+        if (!GetEnvironmentVariableW(L"ORVALEN_SMALL_DISK", disk, 1024))
+            GTEST_SKIP() << "no small disk: run this suite through tests/gui/small_disk.sh (CTest does; it needs root)";
+        std::wstring appData = L"Z:" + std::wstring(disk);
+        for (wchar_t &c : appData)
+            if (c == L'/') c = L'\\';
+        box.appData = appData;
+        box.settingsPath = appData + L"\\Orvalen\\settings.ini";
+        box.logPath = appData + L"\\Orvalen\\log.txt";
+        filler = appData + L"\\filler.bin";
+    }
+    void TearDown() override {
+        GuiTest::TearDown();
+        DeleteFileW(filler.c_str());
+        DeleteFileW(box.settingsPath.c_str());
+        DeleteFileW(box.logPath.c_str());
+    }
+    // Takes every free block of the disk.
+    bool FillDisk() {
+        HANDLE h = CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        SetFilePointer(h, 0, nullptr, FILE_END);
+        const std::string block(4096, 'x');
+        DWORD written = 0;
+        for (int i = 0; i < 1000 && WriteFile(h, block.data(), (DWORD)block.size(), &written, nullptr) && written; i++) {
+        }
+        for (int i = 0; i < 4096 && WriteFile(h, "x", 1, &written, nullptr) && written; i++) {
+        }
+        CloseHandle(h);
+        return true;
+    }
+    int LogCount(const char *text) {
+        const std::string log = ReadFileBytes(box.logPath);
+        int n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) n++;
+        return n;
+    }
+};
+
+TEST_F(GuiFullDisk, FailedSavesAreSaidOnceAndTheFileIsKept) {
+    const std::string users = "[opt]\r\ntab=4\r\nskin=3\r\n";
+    ASSERT_TRUE(WriteFileBytes(box.settingsPath, users));
+    ASSERT_TRUE(WriteFileBytes(box.logPath, "\xEF\xBB\xBF"));
+    ASSERT_TRUE(FillDisk());
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(IsChecked(Ctl(IDC_SKIN_BASE + 3)));
+
+    ClickButton(Ctl(IDC_SKIN_BASE + 5));
+    Sync(w);
+    EXPECT_EQ(StatusLine(), kSettingsSaveFailedText);
+    ClickButton(Ctl(IDC_SKIN_BASE + 6));
+    ClickButton(Ctl(IDC_BYPASS));
+    Sync(w);
+    EXPECT_EQ(StatusLine(), kSettingsSaveFailedText);
+    EXPECT_EQ(LogCount(kSettingsSaveFailedText), 1) << "one line per failed click";
+    EXPECT_EQ(ReadFileBytes(box.settingsPath), users);
+
+    // Room again: the next save goes through.
+    ASSERT_TRUE(DeleteFileW(filler.c_str()));
+    ClickButton(Ctl(IDC_SKIN_BASE + 7));
+    Sync(w);
+    EXPECT_EQ(Setting("opt", "skin"), "7");
+    EXPECT_EQ(Setting("dsp", "bypass"), "1");
+
+    // Full again: said again, once.
+    ASSERT_TRUE(FillDisk());
+    ClickButton(Ctl(IDC_SKIN_BASE + 1));
+    ClickButton(Ctl(IDC_SKIN_BASE + 2));
+    Sync(w);
+    EXPECT_EQ(StatusLine(), kSettingsSaveFailedText);
+    EXPECT_EQ(LogCount(kSettingsSaveFailedText), 2);
+    EXPECT_EQ(Close(), 0u);
+    EXPECT_EQ(Setting("opt", "skin"), "7") << "the last good save is what the file holds";
 }
 
 // The smallest stored size counts the frame; the window still opens with

@@ -120,6 +120,8 @@ bool OnCreate(Program *p, HWND w) {
     const bool runningAtClose = IniReadInt(p->app.settingsPath, "dev", "running", 0) != 0;
     if (p->options.selfTestMode) StartSelfTest(p);
     else if (p->options.startMinimized || runningAtClose) StartEngineAndShow(&p->shell);
+    // Last, so that no other start-up message hides it.
+    ReportSettingsLoad(&p->app);
     return true;
 }
 
@@ -131,7 +133,7 @@ void OnClose(Program *p, HWND w) {
         wp.length = sizeof wp;
         if (!p->fullScreen && GetWindowPlacement(w, &wp)) {
             const RECT &r = wp.rcNormalPosition;
-            WriteStoredWindow(p->app.settingsPath, r.right - r.left, r.bottom - r.top, IsZoomed(w) != 0);
+            SaveWindowPlacement(&p->app, r.right - r.left, r.bottom - r.top, IsZoomed(w) != 0);
         }
         // Before the engine stops, so that `running` says whether it ran.
         SaveSettings(&p->app);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/fileio.h"
+#include "app/self_test.h"
 #include "app/sound_pack_actions.h"
 #include "app/win/program_win.h"
 #include "app/window_place.h"
@@ -25,6 +26,27 @@ bool HandOverToRunningCopy() {
     HWND other = FindWindowW(kMainClassName, nullptr);
     if (other) ShowMainWindow(other);
     return true;
+}
+
+// A self-test cannot run beside a running copy; whoever started it (a
+// script, an installer) learns it from the exit code, the standard error
+// and the log, and the running copy is left as it is.
+int RefuseSelfTestBesideRunningCopy() {
+    AppState app;
+    InitPathsFromSystem(&app);
+    AppendLog(&app, kSelfTestAlreadyRunningText);
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err && err != INVALID_HANDLE_VALUE) {
+        DWORD mode, written;
+        if (GetConsoleMode(err, &mode)) {
+            const std::wstring w = Utf8ToWide(std::string(kSelfTestAlreadyRunningText) + "\r\n");
+            WriteConsoleW(err, w.c_str(), (DWORD)w.size(), &written, nullptr);
+        } else {
+            const std::string line = std::string(kSelfTestAlreadyRunningText) + "\n";
+            WriteFile(err, line.data(), (DWORD)line.size(), &written, nullptr);
+        }
+    }
+    return kSelfTestNotRunExitCode;
 }
 
 void DeleteFonts(HFONT fonts[kFontCount]) {
@@ -108,9 +130,11 @@ void RunMessageLoop(Program *p) {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     HANDLE mutex = CreateMutexW(nullptr, TRUE, kMutexName);
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        HandOverToRunningCopy();
+        const bool selfTest = ParseCommandLine(WideToUtf8(GetCommandLineW())).selfTestMode != 0;
+        const int code = selfTest ? RefuseSelfTestBesideRunningCopy() : 0;
+        if (!selfTest) HandOverToRunningCopy();
         if (mutex) CloseHandle(mutex);
-        return 0;
+        return code;
     }
 
     static Program program;  // lives until the process ends
