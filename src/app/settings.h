@@ -42,6 +42,9 @@ struct AppState {
     // The engine's own running flag, which the settings file records
     // (nullptr: recorded as stopped).
     const bool *engineRunning = nullptr;
+    // Raised while the engine waits for a lost device to come back: it is
+    // recorded as running, since it will run again by itself.
+    const bool *engineAwaited = nullptr;
     bool selfTestMode = false;
     VoiceParams liveParams = DefaultVoiceParams();
     // Where a changed liveParams is handed to the audio thread (none: the
