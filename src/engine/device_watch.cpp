@@ -17,7 +17,15 @@ bool MonitorReturnDue(const DeviceWatch &w, double now, bool streamRunning, bool
     return w.awaitMonitor && streamRunning && headsetPresent && RetryAllowed(w.lastMonitorTry, now);
 }
 
+void NoteStreamLost(DeviceWatch *w, double now) {
+    w->lossUnseen = false;
+    w->awaitStream = true;
+    w->lastStreamTry = now;
+    w->lastScan = now - kRescanSeconds;
+}
+
 void ForgetAwaited(DeviceWatch *w) {
     w->awaitStream = false;
     w->awaitMonitor = false;
+    w->lossUnseen = false;
 }

@@ -23,6 +23,7 @@ struct DeviceWatch {
     double lastScan = -1e9;
     double lastStreamTry = -1e9;
     double lastMonitorTry = -1e9;
+    bool lossUnseen = false;  // the stream was lost since the last watch tick
 };
 
 // True when the lists should be read again now.
@@ -33,6 +34,11 @@ bool RescanDue(const DeviceWatch &w, double now, bool listsShown);
 bool StreamReturnDue(const DeviceWatch &w, double now, bool devicesPresent);
 // The same for the monitor; the stream must run (the monitor feeds on it).
 bool MonitorReturnDue(const DeviceWatch &w, double now, bool streamRunning, bool headsetPresent);
+
+// At the first watch tick after the stream was lost: the loss counts as a
+// try (so a device that flaps restarts the stream once a second at most)
+// and the lists are read at once, so the next try knows whether it is there.
+void NoteStreamLost(DeviceWatch *w, double now);
 
 // The user started or stopped the engine himself: nothing is awaited any
 // more (a start reopens the monitor as wished).

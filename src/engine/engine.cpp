@@ -242,12 +242,8 @@ EngineReport EngineTick(Engine *e) {
         AddEvent(&report, EngineEventKind::DeviceLost);
         // The user asked for it to run: it comes back with its devices.
         e->watch.awaitStream = true;
+        e->watch.lossUnseen = true;
         for (bool &m : e->missingWhileAwaited) m = false;
-        // The loss counts as a try (a device that flaps restarts the stream
-        // once a second at most), and the lists are read at once, so the
-        // next try knows whether the device is still there.
-        e->watch.lastStreamTry = TickClockSeconds();
-        e->watch.lastScan = -1e9;
     }
     const EngineReport monitor = MonitorTick(e);
     for (const EngineEvent &ev : monitor.events)
@@ -268,6 +264,7 @@ EngineReport DeviceWatchTick(Engine *e, const VoiceParams &params, ParamHandover
     EngineReport report;
     report.ok = true;
     DeviceWatch &w = e->watch;
+    if (w.lossUnseen) NoteStreamLost(&w, now);
     if (RescanDue(w, now, listsShown)) {
         w.lastScan = now;
         if (RefreshDevices(e)) AddEvent(&report, EngineEventKind::DevicesChanged);
@@ -276,7 +273,10 @@ EngineReport DeviceWatchTick(Engine *e, const VoiceParams &params, ParamHandover
             if (!Present(e, DeviceListId::Output)) e->missingWhileAwaited[(int)DeviceListId::Output] = true;
         }
     }
-    const bool streamDevices = Present(e, DeviceListId::Input) && Present(e, DeviceListId::Output);
+    // Never on the stand-in of a missing cable: the voice would go out of
+    // the speakers.
+    const bool streamDevices =
+        Present(e, DeviceListId::Input) && Present(e, DeviceListId::Output) && !e->choice.cableAwaited;
     if (!e->engineRunning && StreamReturnDue(w, now, streamDevices)) {
         w.lastStreamTry = now;
         EngineReport r = StartEngine(e, params, handover);
@@ -354,6 +354,7 @@ EngineReport HandOverPads(Engine *e, const PadSound *pads, int count) {
             StopEngine(e);  // waits for the last callback: nothing reads the old pads after it
             AddEvent(&report, EngineEventKind::DeviceLost);
             e->watch.awaitStream = true;
+            e->watch.lossUnseen = true;
             report.ok = false;
             return report;
         }
