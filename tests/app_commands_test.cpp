@@ -12,6 +12,7 @@
 #include "soundboard/sound_packs.h"
 #include "test_util.h"
 #include "ui/control_ids.h"
+#include "ui/eq_graph.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct FakeWindow {
     std::map<int, std::string> valueTexts;
     std::string monitorText;
     std::vector<std::string> statuses;
-    int relayouts = 0, pageRelayouts = 0, graphRedraws = 0, refreshes = 0;
+    int relayouts = 0, pageRelayouts = 0, graphRedraws = 0, refreshes = 0, bandInfos = 0;
     bool pickerAnswers = false;
     int pickerCalls = 0;
 };
@@ -59,6 +60,7 @@ struct Fixture {
         h.setMonitorVolumeText = [](void *u, const std::string &t) { W(u)->monitorText = t; };
         h.relayout = [](void *u, bool page) { (page ? W(u)->pageRelayouts : W(u)->relayouts)++; };
         h.invalidateEqGraph = [](void *u) { W(u)->graphRedraws++; };
+        h.showEqBandInfo = [](void *u) { W(u)->bandInfos++; };
         h.pickSaveFile = h.pickOpenFile = [](void *u, std::string *) { W(u)->pickerCalls++; return W(u)->pickerAnswers; };
     }
     bool ParamsChanged() { return handover.paramsChanged.exchange(0) != 0; }
@@ -238,4 +240,44 @@ TEST(Commands, FlatEqMonitorVolumeAndCancelledDialogs) {
     RunCommand(&f.shell, IDC_IMPORT, 0);
     EXPECT_EQ(f.win.pickerCalls, 2);
     EXPECT_EQ(ReadText(f.app.settingsPath), before);
+}
+
+TEST(Commands, EqGraphGestureChangesTheVoiceAndSavesWhereTheGestureEnds) {
+    Fixture f;
+    EqSetFlat(&f.app.liveParams);
+    f.app.liveParams.eq_on = 1;
+    EqGraphState eq;
+    const EqGeometry g = EqGeometryOf(UiRect{402, 110, 1218, 466});
+    const EqPoint band3 = EqBandPoint(g, f.app.liveParams, 2);
+    const auto gesture = [](EqGestureKind kind, int x, int y) {
+        EqGesture e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        return e;
+    };
+
+    // Away from every point: nothing happens.
+    EqAction a = RunEqGesture(&f.shell, &eq, g, gesture(EqGestureKind::LeftDown, 10, 10));
+    EXPECT_FALSE(a.handled);
+    EXPECT_FALSE(f.ParamsChanged());
+    EXPECT_EQ(f.win.bandInfos, 0);
+
+    a = RunEqGesture(&f.shell, &eq, g, gesture(EqGestureKind::LeftDown, band3.x, band3.y));
+    EXPECT_TRUE(a.handled && a.captureMouse);
+    EXPECT_EQ(eq.dragBand, 2);
+    EXPECT_EQ(f.win.bandInfos, 1);
+
+    a = RunEqGesture(&f.shell, &eq, g, gesture(EqGestureKind::Move, 1000, 270));
+    EXPECT_TRUE(a.handled);
+    EXPECT_EQ(f.app.liveParams.eq3_f, 3065);
+    EXPECT_DOUBLE_EQ(f.app.liveParams.eq3_g, 1.2);
+    EXPECT_TRUE(f.ParamsChanged());
+    EXPECT_EQ(f.win.bandInfos, 2);
+    EXPECT_FALSE(f.SettingsWritten());  // not while the point moves
+
+    a = RunEqGesture(&f.shell, &eq, g, gesture(EqGestureKind::LeftUp, 1000, 270));
+    EXPECT_TRUE(a.handled && a.releaseCapture);
+    EXPECT_EQ(IniReadString(f.app.settingsPath, "dsp", "eq3_f", ""), FormatParamForFile(3065));
+    EXPECT_EQ(IniReadString(f.app.settingsPath, "dsp", "eq3_g", ""), FormatParamForFile(1.2));
 }

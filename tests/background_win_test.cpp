@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "ui/logo_mask.h"
-#include "app/settings.h"
 #include "ui/background_win.h"
 #include "ui/skins.h"
 
@@ -49,11 +48,10 @@ TEST(HeaderLogoWindow, DrawnWhenTheHeaderLeavesRoomAndNotOtherwise) {
     mask.height = mh;
     mask.coverage = coverage.data();
 
-    static AppState app;  // large; the paint reads the skin and the page
-    app.currentSkin = 0;
-    app.currentTab = 0;
+    const int skinIndex = 0, page = 0;  // the paint reads the skin and the page
     UiState ui;
-    ui.app = &app;
+    ui.source.skin = &skinIndex;
+    ui.source.page = &page;
     ui.mainWindow = w;
     ui.layout.headerRect = UiRect{10, 10, 890, 90};
     const Skin &skin = SkinAt(0);

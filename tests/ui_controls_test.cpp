@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "app/window_input.h"
 #include "soundboard/sound_packs.h"
 #include "ui/controls.h"
+#include "ui/shortcut_texts.h"
 #include "ui/skins.h"
 
 namespace {
@@ -216,4 +218,36 @@ TEST(UiControls, CaptionsFontsAndInitialStates) {
     EXPECT_EQ(inv.items[inv.keysColumn].caption.back(), 'p');  // no trailing line break
     EXPECT_EQ(kFontSpecs[(int)FontId::Link].underline, true);
     EXPECT_EQ(kFontSpecs[(int)FontId::Start].height, 15);
+}
+
+TEST(UiControls, ShortcutTextsAreWrittenOutExactly) {
+    const Inventory inv = BuildInventory(InventoryInput());
+    const auto caption = [&](int id) { return inv.items[Item(inv, id)].caption; };
+    const auto titleStarting = [&](const std::string &start) {
+        for (const ControlSpec &c : inv.items)
+            if (c.caption.compare(0, start.size(), start) == 0) return c.caption;
+        return std::string();
+    };
+    const struct {
+        std::string built;
+        const char *expected;
+    } cases[] = {
+        {caption(IDC_MUTE), "Muet  (Ctrl+Alt+M)"},
+        {caption(IDC_BYPASS), "Bypass  (Ctrl+Alt+B)"},
+        {caption(IDC_FULLSCREEN), "⛶  Plein écran  (F11)"},
+        {kLeaveFullScreenText, "⛶  Quitter  (Échap)"},
+        {caption(IDC_STOP_SOUNDS), "⏹  Stop tous les sons  (Ctrl+Alt+S)"},
+        {caption(IDC_BEEP), "BIP CENSURE  (maintenir · Ctrl+Alt+Espace)"},
+        {titleStarting("EFFETS FUN"),
+         "EFFETS FUN (un seul à la fois · Ctrl+Alt+E = suivant, Ctrl+Alt+R = précédent, Ctrl+Alt+0 = aucun)"},
+        {titleStarting("TABLE DE SONS"),
+         "TABLE DE SONS (vrais sons libres de droits · Ctrl+Alt+F1 à F12 pour les 12 premiers)"},
+        {inv.items[inv.keysColumn].caption,
+         "Ctrl + Alt + M\nCtrl + Alt + Espace\nCtrl + Alt + B\nCtrl + Alt + 1 / 2 / 3\nCtrl + Alt + E / R\n"
+         "Ctrl + Alt + 0\nCtrl + Alt + F1 … F12\nCtrl + Alt + S\nF11  /  Échap"},
+        {inv.items[inv.descriptionsColumn].caption,
+         "Couper / réactiver le micro\nBIP de censure (maintenir)\nBypass (son brut)\nCharger Perso 1 / 2 / 3\n"
+         "Effet suivant / précédent\nAucun effet\nJouer les sons 1 à 12\nStop tous les sons\nPlein écran / quitter"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(c.built, c.expected);
 }

@@ -16,15 +16,13 @@
 
 namespace {
 
-int g_skin = 0;
-
 class ControlsWindow : public ::testing::Test {
 protected:
     // One hidden main window for the suite: creating and destroying
     // top-level windows is slow under Wine without a window manager.
     static void SetUpTestSuite() {
         HINSTANCE inst = GetModuleHandleW(nullptr);
-        RegisterKnobClass(inst, &g_skin);
+        ASSERT_TRUE(RegisterKnobClass(inst));
         WNDCLASSW wc = {};
         wc.lpfnWndProc = DefWindowProcW;
         wc.hInstance = inst;
@@ -33,7 +31,7 @@ protected:
         main = CreateWindowExW(0, L"ControlsTestMain", L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 1240, 780,
                                nullptr, nullptr, inst, nullptr);
         ui = new UiState;
-        ui->app = &app;
+        ui->source.page = &page;
         ui->beepHeld = &beep;
         InventoryInput in;
         in.currentTab = 0;
@@ -47,13 +45,13 @@ protected:
 
     static HWND main;
     static UiState *ui;
-    static AppState app;
+    static int page;  // the shell's page, as the layout reads it
     static std::atomic<int32_t> beep;
     static bool created;
 };
 HWND ControlsWindow::main = nullptr;
 UiState *ControlsWindow::ui = nullptr;
-AppState ControlsWindow::app;
+int ControlsWindow::page = 0;
 std::atomic<int32_t> ControlsWindow::beep{0};
 bool ControlsWindow::created = false;
 
@@ -120,7 +118,7 @@ TEST_F(ControlsWindow, BeepIsHeldWhileTheButtonIs) {
 }
 
 TEST_F(ControlsWindow, LayoutPassMovesAndShowsWhatTheLayoutSays) {
-    app.currentTab = 3;
+    page = 3;
     ui->tabSwitchRedraw = true;
     LayoutWindow(ui, 1240, 780);
     EXPECT_FALSE(ui->tabSwitchRedraw);
@@ -151,7 +149,7 @@ TEST_F(ControlsWindow, LayoutPassMovesAndShowsWhatTheLayoutSays) {
     EXPECT_GT(checked, 40);
     EXPECT_TRUE(IsControlChecked(ui, IDC_TAB_BASE + 3));
     EXPECT_FALSE(IsControlChecked(ui, IDC_TAB_BASE + 0));
-    app.currentTab = 0;
+    page = 0;
 }
 
 }  // namespace

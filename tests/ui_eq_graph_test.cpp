@@ -319,3 +319,46 @@ TEST(EqGraphText, BandInfoAndFlatValues) {
         EXPECT_EQ(b.q, 1);
     }
 }
+
+TEST(EqGraphMouse, GesturesRunTheirFunctionAndALostCaptureEndsTheDragWithoutReleasing) {
+    const EqGeometry g = EqGeometryOf(kSmall);
+    VoiceParams p = Flat();
+    EqGraphState s;
+    const auto run = [&](EqGestureKind kind, int x, int y, int delta = 0) {
+        EqGesture e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        e.wheelDelta = delta;
+        return EqApplyGesture(&s, g, &p, e);
+    };
+    EqAction a = run(EqGestureKind::LeftDown, 920, 283);  // band 3 at 1500 Hz
+    EXPECT_TRUE(a.handled && a.captureMouse && a.showInfo);
+    EXPECT_EQ(s.dragBand, 2);
+    a = run(EqGestureKind::Move, 1000, 270);
+    EXPECT_TRUE(a.handled && a.showInfo && !a.save);
+    EXPECT_EQ(p.eq3_f, 3065);
+    EXPECT_DOUBLE_EQ(p.eq3_g, 1.2);
+
+    a = run(EqGestureKind::CaptureLost, 0, 0);
+    EXPECT_TRUE(a.handled && a.save);
+    EXPECT_FALSE(a.releaseCapture);
+    EXPECT_EQ(s.dragBand, -1);
+    EXPECT_FALSE(run(EqGestureKind::CaptureLost, 0, 0).handled);  // no drag left to end
+    EXPECT_FALSE(run(EqGestureKind::LeftUp, 0, 0).handled);
+
+    const EqPoint b5 = EqBandPoint(g, p, 4);
+    a = run(EqGestureKind::Wheel, b5.x, b5.y, 120);
+    EXPECT_TRUE(a.handled && a.save);
+    EXPECT_DOUBLE_EQ(p.eq5_q, EqWheelQ(1, 120));
+    EXPECT_EQ(s.selectedBand, 4);
+
+    const EqPoint b3 = EqBandPoint(g, p, 2);
+    a = run(EqGestureKind::DoubleClick, b3.x, b3.y);
+    EXPECT_TRUE(a.handled && a.save);
+    EXPECT_EQ(p.eq3_g, 0);
+    EXPECT_EQ(p.eq3_f, 3065);
+    a = run(EqGestureKind::RightUp, b3.x, b3.y);
+    EXPECT_TRUE(a.handled && a.save);
+    EXPECT_EQ(p.eq3_f, 1500);
+}

@@ -23,6 +23,7 @@ std::vector<Note> g_notes;
 int g_skin = 0;
 
 LRESULT CALLBACK ParentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == kKnobAskSkin) return g_skin;
     if (m == WM_HSCROLL) {
         g_notes.push_back({(int)LOWORD(w), (int)HIWORD(w), (HWND)l});
         return 0;
@@ -39,7 +40,7 @@ protected:
             Gdiplus::GdiplusStartup(&token, &in, nullptr);
         }
         HINSTANCE inst = GetModuleHandleW(nullptr);
-        RegisterKnobClass(inst, &g_skin);
+        ASSERT_TRUE(RegisterKnobClass(inst));
         WNDCLASSW wc = {};
         wc.lpfnWndProc = ParentProc;
         wc.hInstance = inst;

@@ -12,14 +12,13 @@
 #include "params/slots.h"
 #include "soundboard/sound_packs.h"
 #include "ui/control_ids.h"
+#include "ui/knob.h"
 
 const char *const kStoppedText = "Arrêté.";
 const char *const kMutedText = "Micro coupé.";
 const char *const kUnmutedText = "Micro réactivé.";
 const char *const kBypassOnText = "Bypass : son brut.";
 const char *const kBypassOffText = "Bypass coupé : son traité.";
-const char *const kFullScreenText = "⛶  Plein écran  (F11)";
-const char *const kLeaveFullScreenText = "⛶  Quitter  (Échap)";
 
 namespace {
 
@@ -68,7 +67,7 @@ const Family kFamilies[] = {
 
 constexpr int kSelectionChanged = 1;  // combo box: selection changed
 constexpr int kClicked = 0;           // static with notify: clicked
-constexpr int kEndTracking = 8;       // knob and bar: end of a drag
+constexpr int kEndTracking = kKnobEndScroll;  // knob and bar: end of a drag
 
 bool IsChecked(Shell *s, int id) { return s->hooks.isChecked && s->hooks.isChecked(s->hooks.user, id) != 0; }
 void SetChecked(Shell *s, int id, bool on) {
@@ -221,7 +220,7 @@ void RunCommand(Shell *s, CommandRef c) {
     case Command::SlotSave: SaveSlot(app, n, GetText(s, IDC_SLOT_NAME_BASE + n)); break;
     case Command::Page: ChangePage(s, n); break;
     case Command::EqFlat:
-        FlattenEq(&app->liveParams);
+        EqSetFlat(&app->liveParams);
         VoiceChanged(s);
         if (s->hooks.showEqBandInfo) s->hooks.showEqBandInfo(s->hooks.user);
         SaveSettings(app);
@@ -286,7 +285,7 @@ void SetMute(Shell *s, bool on) {
     s->engine->flags.micMuted.exchange(on ? 1 : 0);
     SetChecked(s, IDC_MUTE, on);
     SetStatus(s->app, on ? kMutedText : kUnmutedText);
-    if (s->trayIconAdded) ShowTrayTip(s);
+    ShowTrayTip(s);  // the tray tip stays as it is while there is no icon
 }
 
 void ToggleBypass(Shell *s) {
@@ -338,6 +337,17 @@ void ResetParamRow(Shell *s, int row) {
     SaveSettings(s->app);
 }
 
+EqAction RunEqGesture(Shell *s, EqGraphState *eq, const EqGeometry &geometry, const EqGesture &gesture) {
+    const EqAction a = EqApplyGesture(eq, geometry, &s->app->liveParams, gesture);
+    if (!a.handled) return a;
+    if (a.showInfo) {
+        VoiceChanged(s);
+        if (s->hooks.showEqBandInfo) s->hooks.showEqBandInfo(s->hooks.user);
+    }
+    if (a.save) SaveSettings(s->app);
+    return a;
+}
+
 std::string MonitorVolumeText(int position) {
     char buf[24];
     std::snprintf(buf, sizeof buf, "%d %%", position);
@@ -345,15 +355,3 @@ std::string MonitorVolumeText(int position) {
 }
 
 int MonitorVolumePosition(float volume) { return (int)(volume * 100 + 0.5); }
-
-void FlattenEq(VoiceParams *p) {
-    static const double kFreqs[5] = {120, 400, 1500, 4000, 10000};
-    double *f[5] = {&p->eq1_f, &p->eq2_f, &p->eq3_f, &p->eq4_f, &p->eq5_f};
-    double *g[5] = {&p->eq1_g, &p->eq2_g, &p->eq3_g, &p->eq4_g, &p->eq5_g};
-    double *q[5] = {&p->eq1_q, &p->eq2_q, &p->eq3_q, &p->eq4_q, &p->eq5_q};
-    for (int i = 0; i < 5; i++) {
-        *f[i] = kFreqs[i];
-        *g[i] = 0;
-        *q[i] = 1;
-    }
-}

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "ui/eq_graph.h"
+
 struct AppState;
 struct Engine;
 struct SoundBoard;
@@ -69,8 +71,12 @@ constexpr int IDM_TRAY_SITE = 906;
 // or code outside the table gives Command::None.
 CommandRef DecodeCommand(int id, int code);
 
-// What the actions need from the window. A missing hook does nothing and
-// reads as unchecked / empty / cancelled.
+// What the actions need from the window. This table is the shell's one
+// way to the window: it stays a table of function pointers because it lets
+// the whole command table run, and be tested, without a window (the tests
+// fill it with a fake, the Windows layer with its controls and window-level
+// actions). A missing hook does nothing and reads as unchecked / empty /
+// cancelled.
 struct ShellHooks {
     void *user = nullptr;
     int (*isChecked)(void *user, int id) = nullptr;
@@ -115,7 +121,6 @@ struct Shell {
     Engine *engine = nullptr;
     SoundBoard *sounds = nullptr;
     ShellHooks hooks;
-    int trayIconAdded = 0;
     // The device lists are on screen (the window is shown): they follow the
     // machine's devices by a re-enumeration every second.
     bool listsShown = false;
@@ -142,13 +147,17 @@ void MonitorVolumeChanged(Shell *s, int position, int code);
 // Right-click on a row's knob, check box or label: back to its default.
 void ResetParamRow(Shell *s, int row);
 
+// A gesture on the EQ graph: the bands in liveParams change as the graph's
+// arithmetic says (the interaction state `eq` with them), the audio thread
+// takes them, the band text and the graph show them, and the settings file
+// is written where the gesture ends. The action tells the window whether
+// the gesture was taken and what to do with the mouse capture.
+EqAction RunEqGesture(Shell *s, EqGraphState *eq, const EqGeometry &geometry, const EqGesture &gesture);
+
 // "%d %%" of a monitor volume position.
 std::string MonitorVolumeText(int position);
 // The monitor volume bar's position for a volume (0.8 -> 80).
 int MonitorVolumePosition(float volume);
-// The flat equaliser: bands at 120, 400, 1500, 4000 and 10000 Hz, 0 dB, Q 1.
-struct VoiceParams;
-void FlattenEq(VoiceParams *p);
 
 // Texts of the shared actions.
 extern const char *const kStoppedText;        // "Arrêté."
@@ -156,5 +165,3 @@ extern const char *const kMutedText;          // "Micro coupé."
 extern const char *const kUnmutedText;        // "Micro réactivé."
 extern const char *const kBypassOnText;       // "Bypass : son brut."
 extern const char *const kBypassOffText;      // "Bypass coupé : son traité."
-extern const char *const kFullScreenText;     // "⛶  Plein écran  (F11)"
-extern const char *const kLeaveFullScreenText;// "⛶  Quitter  (Échap)"

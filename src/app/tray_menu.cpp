@@ -4,6 +4,7 @@
 #include "effects/fun_effect.h"
 #include "params/params.h"
 #include "ui/control_ids.h"
+#include "ui/shortcut_texts.h"
 
 const char *const kTrayInitialTip = "Orvalen";
 const char *const kAutostartKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -44,8 +45,8 @@ TrayMenu BuildTrayMenu(const TrayMenuState &state, const std::string &siteHost) 
     m.items.push_back(Item(IDM_TRAY_SHOW, "Afficher Orvalen"));
     m.items.push_back(Separator());
     m.items.push_back(Item(IDM_TRAY_ENGINE, state.engineRunning ? "■ Arrêter" : "▶ Démarrer"));
-    m.items.push_back(Item(IDM_TRAY_MUTE, "Muet\tCtrl+Alt+M", state.micMuted));
-    m.items.push_back(Item(IDM_TRAY_BYPASS, "Bypass\tCtrl+Alt+B", state.bypass));
+    m.items.push_back(Item(IDM_TRAY_MUTE, "Muet\t" + ShortcutCompact(kKeyMute), state.micMuted));
+    m.items.push_back(Item(IDM_TRAY_BYPASS, "Bypass\t" + ShortcutCompact(kKeyBypass), state.bypass));
     TrayMenuItem sub;
     sub.kind = TrayItemKind::SubMenu;
     sub.text = "Effet";

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/fileio.h"
-#include "app/settings.h"
 #include "ui/background.h"
 #include "ui/draw_win.h"
 #include "ui/logo_win.h"
@@ -47,7 +46,7 @@ void DrawHeaderTexts(HDC dc, const UiState *ui, const LogoMask *logo, const Skin
 }  // namespace
 
 void PaintBackground(const UiState *ui, const LogoMask *logo, HWND window, HDC dc) {
-    const Skin &skin = SkinAt(ui->app ? ui->app->currentSkin : 0);
+    const Skin &skin = UiSkin(ui);
     if (WindowFromDC(dc) != window) {
         RECT clip;
         if (GetClipBox(dc, &clip) != ERROR) FillSolid(dc, clip, skin.panel);
@@ -62,9 +61,10 @@ void PaintBackground(const UiState *ui, const LogoMask *logo, HWND window, HDC d
     }
     FillSolid(o.dc, client, skin.window);
     const LayoutResult &lay = ui->layout;
-    Gdiplus::GpGraphics *g = BeginGraphics(o.dc);
-    DrawBands(g, lay, skin);
-    EndGraphics(g);
+    {
+        const Graphics g(o.dc);
+        DrawBands(g.g, lay, skin);
+    }
     for (const Panel &p : lay.panels)
         if (p.titled && !p.rect.empty())
             FillSolid(o.dc, RECT{p.rect.left + 1, p.rect.top + 32, p.rect.right - 1, p.rect.top + 33}, skin.border);
@@ -74,7 +74,7 @@ void PaintBackground(const UiState *ui, const LogoMask *logo, HWND window, HDC d
                              skin, ui->fonts);
     DrawHeaderTexts(o.dc, ui, logo, skin);
     const UiRect &lr = lay.logoRect;
-    if (ui->app && ui->app->currentTab == kAboutPage && !lr.empty() && logo && LogoMaskUsable(*logo))
+    if (UiPage(ui) == kAboutPage && !lr.empty() && logo && LogoMaskUsable(*logo))
         DrawLogo(*logo, o.dc, lr.left, lr.top, lr.width(), skin.accentHi, skin.panel, 255);
     EndOffscreen(&o, dc, 0, 0);
 }

@@ -43,24 +43,24 @@ bool IsSwitchStyle(LONG style) {
 
 void FillGradientRoundRect(GpGraphics *g, uint32_t top, uint32_t bottom, float w, float h, float radius) {
     if (!g) return;
-    Gdiplus::GpPath *path = RoundRectPath(0, 0, w, h, radius);
+    const GpPathOwner path(RoundRectPath(0, 0, w, h, radius));
     if (!path) return;
     const Gdiplus::GpPointF from(0, 0), to(0, h);
     Gdiplus::GpLineGradient *brush = nullptr;
     // Flipped tiling keeps the first and last rows from picking up the
     // other end's colour.
     if (gp::GdipCreateLineBrush(&from, &to, ColourArgb(top, 255), ColourArgb(bottom, 255), Gdiplus::WrapModeTileFlipXY,
-                                &brush) == Gdiplus::Ok) {
-        gp::GdipFillPath(g, (Gdiplus::GpBrush *)brush, path);
-        gp::GdipDeleteBrush((Gdiplus::GpBrush *)brush);
-    }
-    gp::GdipDeletePath(path);
+                                &brush) != Gdiplus::Ok)
+        return;
+    const GpBrushOwner owned((Gdiplus::GpBrush *)brush);
+    gp::GdipFillPath(g, owned.get(), path.get());
 }
 
 void DrawSwitch(HDC dc, int w, int h, HWND control, const ButtonState &st, const ButtonPaintContext &ctx) {
     const Skin &s = *ctx.skin;
     const SwitchLook l = ComputeSwitchLook(s, st);
-    if (GpGraphics *g = BeginGraphics(dc)) {
+    if (const Graphics graphics{dc}) {
+        GpGraphics *g = graphics.g;
         DrawRoundRect(g, l.trackFill, l.trackOutline, kSwitchTrackX, (float)(h / 2 - 8), kSwitchTrackW, kSwitchTrackH,
                       kSwitchTrackRadius);
         if (l.halo)
@@ -68,7 +68,6 @@ void DrawSwitch(HDC dc, int w, int h, HWND control, const ButtonState &st, const
                      (float)(h / 2 - 8) + kSwitchHaloDiameter / 2, kSwitchHaloDiameter);
         FillDisc(g, l.knob, 255, l.knobLeft + kSwitchKnobDiameter / 2, (float)(h / 2 - 5) + kSwitchKnobDiameter / 2,
                  kSwitchKnobDiameter);
-        EndGraphics(g);
     }
     const TextPair t = SplitButtonCaption(CaptionOf(control));
     DrawTextPair(dc, UiRect{kSwitchTextLeft, 0, w, h}, t.main, t.secondary, FontOf(control, ctx, FontId::Ui),
@@ -99,7 +98,8 @@ void DrawPush(HDC dc, int w, int h, HWND control, ButtonRole role, const ButtonS
               const ButtonPaintContext &ctx) {
     const Skin &s = *ctx.skin;
     const PushLook l = ComputePushLook(s, role, st, ctx.engineRunning, w, h);
-    if (GpGraphics *g = BeginGraphics(dc)) {
+    if (const Graphics graphics{dc}) {
+        GpGraphics *g = graphics.g;
         if (l.gradient) {
             FillGradientRoundRect(g, l.gradientTop, l.gradientBottom, (float)w, (float)h, l.radius);
             OutlineRoundRect(g, l.outline, 255, 0, 0, (float)w, (float)h, l.radius);
@@ -117,7 +117,6 @@ void DrawPush(HDC dc, int w, int h, HWND control, ButtonRole role, const ButtonS
             FillDisc(g, target.window, 255, kSwatchCentreX, h / 2.0f, kSwatchOuter);
             FillDisc(g, target.accent, 255, kSwatchCentreX, h / 2.0f, kSwatchInner);
         }
-        EndGraphics(g);
     }
 
     if (role == ButtonRole::Pad) {

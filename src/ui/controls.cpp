@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/settings.h"
 #include "effects/fun_effect.h"
 #include "params/presets.h"
 #include "soundboard/sound_packs.h"
+#include "ui/shortcut_texts.h"
 #include "ui/skins.h"
 
 static_assert(kPackButtons == kMaxPacks, "one pack button per pack");
@@ -35,24 +35,6 @@ const char *const kSoundsCredits =
 Inventory::Inventory() {
     for (int &i : sectionTitle) i = -1;
     for (int r = 0; r < kParamCount; r++) paramControl[r] = paramLabel[r] = paramValue[r] = -1;
-}
-
-void FillInventoryInput(InventoryInput *in, const AppState *app, const SoundBoard *sounds) {
-    if (app) {
-        in->params = app->liveParams;
-        in->monitorVolume = app->monitorVolume;
-        in->trayMinimize = app->trayMinimize;
-        in->hotkeysEnabled = app->hotkeysEnabled;
-        in->currentTab = app->currentTab;
-        in->currentSkin = app->currentSkin;
-    }
-    if (sounds) {
-        in->packCount = sounds->packCount < 0 ? 0 : (sounds->packCount > kPackButtons ? kPackButtons : sounds->packCount);
-        for (int i = 0; i < in->packCount; i++) in->packLabels[i] = sounds->packLabels[i];
-        in->currentPack = sounds->currentPack;
-        in->padCount = sounds->padCount < 0 ? 0 : (sounds->padCount > kMaxPads ? kMaxPads : sounds->padCount);
-        for (int i = 0; i < in->padCount; i++) in->padCaptions[i] = PadButtonText(sounds, i);
-    }
 }
 
 namespace {
@@ -155,10 +137,10 @@ Inventory BuildInventory(const InventoryInput &in) {
     }
     inv.monVolText = b.text(std::to_string(vol) + " %", always, kCtlRight, FontId::Value);
     b.push(IDC_START, "▶   DÉMARRER", always, FontId::Start, kCtlTabStop);
-    b.check(IDC_MUTE, "Muet  (Ctrl+Alt+M)", always, false, kCtlTabStop);
-    b.check(IDC_BYPASS, "Bypass  (Ctrl+Alt+B)", always, in.params.bypass != 0, kCtlTabStop);
+    b.check(IDC_MUTE, "Muet  (" + ShortcutCompact(kKeyMute) + ")", always, false, kCtlTabStop);
+    b.check(IDC_BYPASS, "Bypass  (" + ShortcutCompact(kKeyBypass) + ")", always, in.params.bypass != 0, kCtlTabStop);
     b.check(IDC_AUTOSTART, "Lancer avec Windows", always, in.autostart != 0, kCtlTabStop);
-    b.push(IDC_FULLSCREEN, "⛶  Plein écran  (F11)", always);
+    b.push(IDC_FULLSCREEN, kFullScreenText, always);
     inv.presetsTitle = b.title("PRÉRÉGLAGES", always);
     for (int i = 0; i < kPresetButtons; i++) b.push(IDC_PRESET_BASE + i, kPresetNames[i], always);
     inv.themesTitle = b.title("THÈMES DE VOIX (profil complet en un clic)", 5);
@@ -236,13 +218,17 @@ Inventory BuildInventory(const InventoryInput &in) {
     inv.bandText = b.text("", 1, kCtlNoPrefix);
     // Page 2.
     inv.effectsTitle = b.title(
-        "EFFETS FUN (un seul à la fois · Ctrl+Alt+E = suivant, Ctrl+Alt+R = précédent, Ctrl+Alt+0 = aucun)", 2);
+        "EFFETS FUN (un seul à la fois · " + ShortcutCompact(kKeyNextEffect) + " = suivant, " +
+            ShortcutCompact(kKeyPreviousEffect) + " = précédent, " + ShortcutCompact(kKeyNoEffect) + " = aucun)",
+        2);
     int fx = EffectIndex(in.params.fx_type);
     for (int e = 0; e < kEffectCount; e++)
         b.radio(IDC_FX_BASE + e, kEffectNames[e], 2, e == 0, e == fx, e == 0 ? FontId::UiSemibold : FontId::Ui);
     // Page 3.
     inv.soundsTitle = b.title(
-        "TABLE DE SONS (vrais sons libres de droits · Ctrl+Alt+F1 à F12 pour les 12 premiers)", 3);
+        "TABLE DE SONS (vrais sons libres de droits · " + ShortcutCompact(kKeyFirstPad) + " à " + kKeyLastPad +
+            " pour les 12 premiers)",
+        3);
     for (int n = 0; n < kMaxPads; n++)
         b.push(IDC_PAD_BASE + n, n < in.padCount ? in.padCaptions[n] : std::string(), 3, FontId::UiSemibold,
                kCtlMultiLine);
@@ -250,7 +236,7 @@ Inventory BuildInventory(const InventoryInput &in) {
     for (int i = 0; i < kPackButtons; i++)
         b.radio(IDC_PACK_BASE + i, i < in.packCount ? in.packLabels[i] : std::string(), 3, i == 0,
                 i < in.packCount && i == in.currentPack, FontId::UiSemibold);
-    b.push(IDC_STOP_SOUNDS, "⏹  Stop tous les sons  (Ctrl+Alt+S)", 3);
+    b.push(IDC_STOP_SOUNDS, "⏹  Stop tous les sons  (" + ShortcutCompact(kKeyStopPads) + ")", 3);
     b.push(IDC_OPEN_SOUNDS, "Ouvrir le dossier des sons", 3);
     b.push(IDC_RELOAD_SOUNDS, "↻  Recharger les sons", 3);
     inv.soundsHelp = b.text(
@@ -259,7 +245,8 @@ Inventory BuildInventory(const InventoryInput &in) {
                     "Packs fournis sous licence CC0 (domaine public) : ") +
             kSoundsCredits,
         3, kCtlNoPrefix);
-    b.push(IDC_BEEP, "BIP CENSURE  (maintenir · Ctrl+Alt+Espace)", 3, FontId::UiSemibold, kCtlBeepFilter);
+    b.push(IDC_BEEP, "BIP CENSURE  (maintenir · " + ShortcutCompact(kKeyBeep) + ")", 3, FontId::UiSemibold,
+           kCtlBeepFilter);
     // Page 4.
     inv.testTitle = b.title("TEST MICRO (enregistre-toi et réécoute)", 4);
     b.push(IDC_REC, "⏺   Enregistrer 10 secondes", 4, FontId::UiSemibold);
@@ -279,14 +266,8 @@ Inventory BuildInventory(const InventoryInput &in) {
         b.radio(IDC_SKIN_BASE + i, kSkins[i].name, 4, i == 0, i == in.currentSkin, FontId::Ui);
     inv.shortcutsTitle = b.title("RACCOURCIS CLAVIER (marchent même en jeu)", 4);
     b.check(IDC_HOTKEYS, "Activer les raccourcis globaux", 4, in.hotkeysEnabled != 0, 0);
-    inv.keysColumn = b.text(
-        "Ctrl + Alt + M\nCtrl + Alt + Espace\nCtrl + Alt + B\nCtrl + Alt + 1 / 2 / 3\nCtrl + Alt + E / R\n"
-        "Ctrl + Alt + 0\nCtrl + Alt + F1 … F12\nCtrl + Alt + S\nF11  /  Échap",
-        4, kCtlNoPrefix, FontId::Mono);
-    inv.descriptionsColumn = b.text(
-        "Couper / réactiver le micro\nBIP de censure (maintenir)\nBypass (son brut)\nCharger Perso 1 / 2 / 3\n"
-        "Effet suivant / précédent\nAucun effet\nJouer les sons 1 à 12\nStop tous les sons\nPlein écran / quitter",
-        4, kCtlNoPrefix);
+    inv.keysColumn = b.text(ShortcutKeysColumn(), 4, kCtlNoPrefix, FontId::Mono);
+    inv.descriptionsColumn = b.text(ShortcutDescriptionsColumn(), 4, kCtlNoPrefix);
     inv.tips = b.text(
         "Astuces :\n• Clic droit sur un curseur = valeur par défaut.\n"
         "• Égaliseur : glisse les points, molette = largeur (Q), double-clic = remettre à 0.\n"

@@ -13,7 +13,6 @@
 #include "params/params.h"
 #include "ui/control_ids.h"
 
-struct AppState;
 struct SoundBoard;
 
 // The nine fonts, created once at start-up.
@@ -112,12 +111,6 @@ struct InventoryInput {
     // Host shown by IDC_SITE_LINK.
     std::string siteHost;
 };
-
-// Fills the input from the interface state and the loaded sound board
-// (either may be null; what is missing keeps the defaults above). The
-// monitor switch, the autostart entry and the slots are not kept there: the
-// caller sets monitorOn, autostart, slotNames and slotLoadEnabled itself.
-void FillInventoryInput(InventoryInput *in, const AppState *app, const SoundBoard *sounds);
 
 // Maker's web site host, shown by IDC_SITE_LINK and opened by both links.
 extern const char *const kSiteHost;

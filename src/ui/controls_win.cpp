@@ -5,10 +5,9 @@
 #include <commctrl.h>
 #include <uxtheme.h>
 
-#include "app/commands.h"
 #include "base/fileio.h"
-#include "engine/engine.h"
 #include "soundboard/sound_packs.h"
+#include "ui/draw_win.h"
 #include "ui/knob.h"
 #include "ui/knob_win.h"
 #include "ui/layout_win.h"
@@ -77,15 +76,6 @@ LRESULT CALLBACK BeepFilter(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
     return DefSubclassProc(hwnd, msg, wp, lp);
 }
 
-int ComboId(DeviceListId list) {
-    switch (list) {
-    case DeviceListId::Input: return IDC_DEV_IN;
-    case DeviceListId::Output: return IDC_DEV_OUT;
-    case DeviceListId::Monitor: return IDC_MON_DEV;
-    }
-    return 0;
-}
-
 std::string WindowText(HWND w) {
     if (!w) return std::string();
     int n = GetWindowTextLengthW(w);
@@ -103,8 +93,6 @@ void SetWindowTextUtf8(HWND w, const std::string &text) {
 void SetCheck(HWND w, bool on) {
     if (w) SendMessageW(w, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
-
-UiState *Ui(void *user) { return (UiState *)user; }
 
 }  // namespace
 
@@ -177,10 +165,6 @@ void SetParamValueText(UiState *ui, int row, const std::string &text) {
 
 void SetMonitorVolumeText(UiState *ui, const std::string &text) { SetItemText(ui, ui->inventory.monVolText, text); }
 
-void SetMonitorVolumePosition(UiState *ui, int position) {
-    if (HWND w = ControlWindow(ui, IDC_MON_VOL)) SendMessageW(w, kKnobMsgSetPos, TRUE, position);
-}
-
 void RefreshParamControlsFrom(UiState *ui, const VoiceParams &p) {
     for (int r = 0; r < kParamCount; r++) {
         HWND c = ui->paramControl[r];
@@ -197,7 +181,7 @@ void RefreshParamControlsFrom(UiState *ui, const VoiceParams &p) {
     SetEffectButtons(ui, EffectIndex(p.fx_type));
     const UiRect &g = ui->layout.eqGraphRect;
     if (ui->mainWindow && !g.empty()) {
-        RECT rc = {g.left, g.top, g.right, g.bottom};
+        const RECT rc = ToRECT(g);
         InvalidateRect(ui->mainWindow, &rc, FALSE);
     }
 }
@@ -223,15 +207,6 @@ void RefreshPadLabels(UiState *ui, const SoundBoard *sounds) {
         SetControlText(ui, IDC_PAD_BASE + i, PadButtonText(sounds, i));
 }
 
-void SetPackButtons(UiState *ui, const SoundBoard *sounds) {
-    int count = sounds ? sounds->packCount : 0;
-    int current = sounds ? sounds->currentPack : -1;
-    for (int i = 0; i < kPackButtons; i++) {
-        if (i < count) SetControlText(ui, IDC_PACK_BASE + i, sounds->packLabels[i]);
-        SetControlChecked(ui, IDC_PACK_BASE + i, i == current);
-    }
-}
-
 void SetPageButtons(UiState *ui, int page) {
     for (int p = 0; p < kPageCount; p++) SetControlChecked(ui, IDC_TAB_BASE + p, p == page);
 }
@@ -240,24 +215,34 @@ void SetSkinButtons(UiState *ui, int skin) {
     for (int s = 0; s < kSkinButtons; s++) SetControlChecked(ui, IDC_SKIN_BASE + s, s == skin);
 }
 
-void FillDeviceCombos(UiState *ui, const Engine *e) {
-    const DeviceListId lists[3] = {DeviceListId::Input, DeviceListId::Output, DeviceListId::Monitor};
-    for (DeviceListId list : lists) {
-        HWND w = ControlWindow(ui, ComboId(list));
-        if (!w) continue;
-        SendMessageW(w, CB_RESETCONTENT, 0, 0);
-        if (!e) continue;
-        uint32_t n = list == DeviceListId::Input ? e->captureCount : e->playbackCount;
-        for (uint32_t i = 0; i < n; i++)
-            SendMessageW(w, CB_ADDSTRING, 0, (LPARAM)Utf8ToWide(DeviceDisplayText(e, list, (int)i)).c_str());
-    }
+void SetComboItems(UiState *ui, int id, const std::vector<std::string> &texts) {
+    HWND w = ControlWindow(ui, id);
+    if (!w) return;
+    SendMessageW(w, CB_RESETCONTENT, 0, 0);
+    for (const std::string &t : texts) SendMessageW(w, CB_ADDSTRING, 0, (LPARAM)Utf8ToWide(t).c_str());
 }
 
-int GetDeviceSelection(const UiState *ui, DeviceListId list) {
-    HWND w = ControlWindow(ui, ComboId(list));
+int GetComboSelection(const UiState *ui, int id) {
+    HWND w = ControlWindow(ui, id);
     if (!w) return -1;
     LRESULT r = SendMessageW(w, CB_GETCURSEL, 0, 0);
     return r == CB_ERR ? -1 : (int)r;
+}
+
+void SetComboSelection(UiState *ui, int id, int index) {
+    if (HWND w = ControlWindow(ui, id)) SendMessageW(w, CB_SETCURSEL, (WPARAM)index, 0);
+}
+
+std::string GetComboSelectionText(const UiState *ui, int id) {
+    HWND w = ControlWindow(ui, id);
+    const int sel = GetComboSelection(ui, id);
+    if (!w || sel < 0) return std::string();
+    LRESULT n = SendMessageW(w, CB_GETLBTEXTLEN, (WPARAM)sel, 0);
+    if (n == CB_ERR || n <= 0) return std::string();
+    std::wstring buf((size_t)n + 1, L'\0');
+    LRESULT got = SendMessageW(w, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)&buf[0]);
+    buf.resize(got == CB_ERR ? 0 : (size_t)got);
+    return WideToUtf8(buf);
 }
 
 void ApplyComboThemes(UiState *ui, bool lightSkin) {
@@ -275,52 +260,4 @@ int ParamRowOfWindow(const UiState *ui, HWND window) {
     for (int r = 0; r < kParamCount; r++)
         if (ui->paramControl[r] == window || ui->paramLabel[r] == window) return r;
     return -1;
-}
-
-// ---- hooks -------------------------------------------------------------------
-
-void FillAppHooks(UiState *ui, AppHooks *h) {
-    h->user = ui;
-    h->selectedDevice = [](void *u, DeviceListId list) {
-        HWND w = ControlWindow(Ui(u), ComboId(list));
-        int sel = GetDeviceSelection(Ui(u), list);
-        if (!w || sel < 0) return std::string();
-        LRESULT n = SendMessageW(w, CB_GETLBTEXTLEN, (WPARAM)sel, 0);
-        if (n == CB_ERR || n <= 0) return std::string();
-        std::wstring buf((size_t)n + 1, L'\0');
-        LRESULT got = SendMessageW(w, CB_GETLBTEXT, (WPARAM)sel, (LPARAM)&buf[0]);
-        buf.resize(got == CB_ERR ? 0 : (size_t)got);
-        return WideToUtf8(buf);
-    };
-    h->monitorChecked = [](void *u) { return ControlWindow(Ui(u), IDC_MON_ON) ? (int)IsControlChecked(Ui(u), IDC_MON_ON) : -1; };
-    h->showStatus = [](void *u, const std::string &t) { SetStatusLine(Ui(u), t); };
-    h->setEffectButtons = [](void *u, int selected) { SetEffectButtons(Ui(u), selected); };
-    h->refreshParamControls = [](void *u) {
-        if (Ui(u)->app) RefreshParamControlsFrom(Ui(u), Ui(u)->app->liveParams);
-    };
-    h->setSlotUi = [](void *u, int slot, const std::string &name, bool enabled) { SetSlotUi(Ui(u), slot, name, enabled); };
-}
-
-void FillShellControlHooks(UiState *ui, ShellHooks *h) {
-    h->user = ui;
-    h->isChecked = [](void *u, int id) { return (int)IsControlChecked(Ui(u), id); };
-    h->setChecked = [](void *u, int id, bool on) { SetControlChecked(Ui(u), id, on); };
-    h->getText = [](void *u, int id) { return GetControlText(Ui(u), id); };
-    h->setText = [](void *u, int id, const std::string &t) { SetControlText(Ui(u), id, t); };
-    h->getSelection = [](void *u, int id) {
-        HWND w = ControlWindow(Ui(u), id);
-        const LRESULT r = w ? SendMessageW(w, CB_GETCURSEL, 0, 0) : CB_ERR;
-        return r == CB_ERR ? -1 : (int)r;
-    };
-    h->setSelection = [](void *u, int id, int index) {
-        if (HWND w = ControlWindow(Ui(u), id)) SendMessageW(w, CB_SETCURSEL, (WPARAM)index, 0);
-    };
-    h->setValueText = [](void *u, int row, const std::string &t) { SetParamValueText(Ui(u), row, t); };
-    h->setMonitorVolumeText = [](void *u, const std::string &t) { SetMonitorVolumeText(Ui(u), t); };
-    h->refreshPadLabels = [](void *u) { RefreshPadLabels(Ui(u), Ui(u)->sounds); };
-    h->relayout = [](void *u, bool pageChange) {
-        UiState *s = Ui(u);
-        if (pageChange) s->tabSwitchRedraw = true;
-        LayoutWindowClient(s);
-    };
 }

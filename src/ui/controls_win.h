@@ -1,25 +1,22 @@
 // The main window's child controls: creation from the portable inventory
-// and the small operations the window procedure, the engine and the
-// command table drive them with. Every operation skips a control that does
+// and the small operations the shell drives them with. Every operation skips a control that does
 // not exist (a failed creation leaves a null handle).
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
-#include "app/settings.h"
+#include "params/params.h"
 #include "ui/ui_state_win.h"
-
-struct Engine;
-struct ShellHooks;
 
 // Builds ui->inventory from `in` and creates every control in order as a
 // child of `parent`, with its font (ui->fonts), style, caption, check state,
 // text limit, knob range, zero position and position; subclasses the beep
 // button; gives the combo boxes the skin's theme. The knob class must be
 // registered. Returns false when not a single control could be created.
-bool CreateControls(UiState *ui, HWND parent, HINSTANCE instance, const InventoryInput &in);
+[[nodiscard]] bool CreateControls(UiState *ui, HWND parent, HINSTANCE instance, const InventoryInput &in);
 
 // Window of an identifier / of an item index; null when absent.
 HWND ControlWindow(const UiState *ui, int id);
@@ -33,10 +30,9 @@ void SetItemText(UiState *ui, int item, const std::string &text);
 
 // The status line (it has no identifier).
 void SetStatusLine(UiState *ui, const std::string &text);
-// The value text under row r's knob; the monitor volume text and bar.
+// The value text under row r's knob; the monitor volume text.
 void SetParamValueText(UiState *ui, int row, const std::string &text);
 void SetMonitorVolumeText(UiState *ui, const std::string &text);
-void SetMonitorVolumePosition(UiState *ui, int position);
 
 // Every parameter control from the record: check boxes, knob positions and
 // value texts, the bypass box, the effect buttons; the EQ graph repaints.
@@ -50,16 +46,18 @@ std::string GetSlotName(const UiState *ui, int slot);
 
 // Pad captions of the loaded pack (pads beyond its count keep their text).
 void RefreshPadLabels(UiState *ui, const SoundBoard *sounds);
-// Pack button captions (index < pack count) and the current pack's check.
-void SetPackButtons(UiState *ui, const SoundBoard *sounds);
 // Page button of `page` checked, the five others not.
 void SetPageButtons(UiState *ui, int page);
 // Skin button of `skin` checked, the eight others not.
 void SetSkinButtons(UiState *ui, int skin);
 
-// Device combo boxes: the engine's lists as display texts.
-void FillDeviceCombos(UiState *ui, const Engine *e);
-int GetDeviceSelection(const UiState *ui, DeviceListId list);
+// Combo box `id`: its entries replaced by `texts`; the selected index (-1:
+// none or no such box); selecting an index; the selected entry's text
+// (empty when nothing is selected).
+void SetComboItems(UiState *ui, int id, const std::vector<std::string> &texts);
+int GetComboSelection(const UiState *ui, int id);
+void SetComboSelection(UiState *ui, int id, int index);
+std::string GetComboSelectionText(const UiState *ui, int id);
 // "Explorer" on light skins, "DarkMode_CFD" on dark ones, then a
 // theme-changed message to each combo box.
 void ApplyComboThemes(UiState *ui, bool lightSkin);
@@ -67,12 +65,3 @@ void ApplyComboThemes(UiState *ui, bool lightSkin);
 // Row whose knob, check box or label is `window`, or -1 (value texts and
 // other windows match nothing).
 int ParamRowOfWindow(const UiState *ui, HWND window);
-
-// Hooks that only touch controls; each sets the user pointer to `ui`. The
-// window's owner adds the others (tray tip, window-level actions) with the
-// same user pointer and finds its own record in ui->owner.
-void FillAppHooks(UiState *ui, AppHooks *hooks);        // every AppHooks member
-// isChecked, setChecked, getText, setText, getSelection, setSelection, setValueText,
-// setMonitorVolumeText, refreshPadLabels and relayout (the main window's
-// client size; a page change repaints only the header and right area).
-void FillShellControlHooks(UiState *ui, ShellHooks *h);

@@ -14,8 +14,10 @@ using Gdiplus::GpPath;
 using Gdiplus::GpPen;
 using Gdiplus::GpSolidFill;
 
+Offscreen::~Offscreen() { DiscardOffscreen(this); }
+
 bool BeginOffscreen(Offscreen *o, HDC target, int width, int height) {
-    *o = Offscreen();
+    DiscardOffscreen(o);
     if (width <= 0 || height <= 0) return false;
     o->dc = CreateCompatibleDC(target);
     if (!o->dc) return false;
@@ -38,7 +40,10 @@ void DiscardOffscreen(Offscreen *o) {
         DeleteDC(o->dc);
     }
     if (o->bitmap) DeleteObject(o->bitmap);
-    *o = Offscreen();
+    o->dc = nullptr;
+    o->bitmap = nullptr;
+    o->oldBitmap = nullptr;
+    o->width = o->height = 0;
 }
 
 void EndOffscreen(Offscreen *o, HDC target, int x, int y) {
@@ -46,31 +51,39 @@ void EndOffscreen(Offscreen *o, HDC target, int x, int y) {
     DiscardOffscreen(o);
 }
 
-GpGraphics *BeginGraphics(HDC dc) {
-    GpGraphics *g = nullptr;
-    if (gp::GdipCreateFromHDC(dc, &g) != Gdiplus::Ok) return nullptr;
+Graphics::Graphics(HDC dc) {
+    if (gp::GdipCreateFromHDC(dc, &g) != Gdiplus::Ok) {
+        g = nullptr;
+        return;
+    }
     gp::GdipSetSmoothingMode(g, Gdiplus::SmoothingModeAntiAlias);
     gp::GdipSetPixelOffsetMode(g, Gdiplus::PixelOffsetModeHalf);
-    return g;
 }
 
-void EndGraphics(GpGraphics *g) {
+Graphics::~Graphics() {
     if (g) gp::GdipDeleteGraphics(g);
 }
 
+namespace {
+
+// A solid GDI+ brush; holds null when GDI+ refused.
+GpBrush *SolidBrush(uint32_t colour, int alpha) {
+    GpSolidFill *b = nullptr;
+    if (gp::GdipCreateSolidFill(ColourArgb(colour, alpha), &b) != Gdiplus::Ok) return nullptr;
+    return (GpBrush *)b;
+}
+
+}  // namespace
+
 void FillSolid(HDC dc, const RECT &r, uint32_t colour) {
-    HBRUSH b = CreateSolidBrush(ColourToBgr(colour));
-    if (!b) return;
-    FillRect(dc, &r, b);
-    DeleteObject(b);
+    const BrushOwner b(CreateSolidBrush(ColourToBgr(colour)));
+    if (b) FillRect(dc, &r, b.handle);
 }
 
 void FillDisc(GpGraphics *g, uint32_t colour, int alpha, float cx, float cy, float diameter) {
     if (!g || diameter <= 0) return;
-    GpSolidFill *b = nullptr;
-    if (gp::GdipCreateSolidFill(ColourArgb(colour, alpha), &b) != Gdiplus::Ok) return;
-    gp::GdipFillEllipse(g, (GpBrush *)b, cx - diameter / 2, cy - diameter / 2, diameter, diameter);
-    gp::GdipDeleteBrush((GpBrush *)b);
+    const GpBrushOwner b(SolidBrush(colour, alpha));
+    if (b) gp::GdipFillEllipse(g, b.get(), cx - diameter / 2, cy - diameter / 2, diameter, diameter);
 }
 
 void AddRoundRectFigure(GpPath *path, float x, float y, float w, float h, float radius) {
@@ -98,35 +111,23 @@ GpPath *RoundRectPath(float x, float y, float w, float h, float radius) {
 
 void FillPathSolid(GpGraphics *g, uint32_t colour, int alpha, GpPath *path) {
     if (!g || !path) return;
-    GpSolidFill *b = nullptr;
-    if (gp::GdipCreateSolidFill(ColourArgb(colour, alpha), &b) != Gdiplus::Ok) return;
-    gp::GdipFillPath(g, (GpBrush *)b, path);
-    gp::GdipDeleteBrush((GpBrush *)b);
+    const GpBrushOwner b(SolidBrush(colour, alpha));
+    if (b) gp::GdipFillPath(g, b.get(), path);
 }
 
 void FillRoundRect(GpGraphics *g, uint32_t colour, int alpha, float x, float y, float w, float h, float radius) {
     if (!g) return;
-    GpPath *path = RoundRectPath(x, y, w, h, radius);
-    if (!path) return;
-    GpSolidFill *b = nullptr;
-    if (gp::GdipCreateSolidFill(ColourArgb(colour, alpha), &b) == Gdiplus::Ok) {
-        gp::GdipFillPath(g, (GpBrush *)b, path);
-        gp::GdipDeleteBrush((GpBrush *)b);
-    }
-    gp::GdipDeletePath(path);
+    const GpPathOwner path(RoundRectPath(x, y, w, h, radius));
+    if (path) FillPathSolid(g, colour, alpha, path.get());
 }
 
 void OutlineRoundRect(GpGraphics *g, uint32_t colour, int alpha, float x, float y, float w, float h,
                       float radius) {
     if (!g) return;
-    GpPath *path = RoundRectPath(x + 0.5f, y + 0.5f, w - 1, h - 1, radius);
+    const GpPathOwner path(RoundRectPath(x + 0.5f, y + 0.5f, w - 1, h - 1, radius));
     if (!path) return;
-    GpPen *pen = MakePen(colour, alpha, 1, false);
-    if (pen) {
-        gp::GdipDrawPath(g, pen, path);
-        gp::GdipDeletePen(pen);
-    }
-    gp::GdipDeletePath(path);
+    const GpPenOwner pen(MakePen(colour, alpha, 1, false));
+    if (pen) gp::GdipDrawPath(g, pen.get(), path.get());
 }
 
 void DrawRoundRect(GpGraphics *g, uint32_t fill, uint32_t outline, float x, float y, float w, float h,
@@ -147,10 +148,8 @@ GpPen *MakePen(uint32_t colour, int alpha, float width, bool roundCaps) {
 
 void DrawLineF(GpGraphics *g, uint32_t colour, int alpha, float width, float x0, float y0, float x1, float y1) {
     if (!g) return;
-    GpPen *p = MakePen(colour, alpha, width, false);
-    if (!p) return;
-    gp::GdipDrawLine(g, p, x0, y0, x1, y1);
-    gp::GdipDeletePen(p);
+    const GpPenOwner p(MakePen(colour, alpha, width, false));
+    if (p) gp::GdipDrawLine(g, p.get(), x0, y0, x1, y1);
 }
 
 std::wstring UpperWide(const std::string &utf8) {
@@ -162,16 +161,13 @@ std::wstring UpperWide(const std::string &utf8) {
 SIZE MeasureTextW(HDC dc, HFONT font, const std::wstring &text, int spacing, UINT format) {
     SIZE s = {0, 0};
     if (text.empty()) return s;
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
-    if ((format & DT_SINGLELINE) && spacing == 0 && HasAstralChars(text)) {
-        if (old) SelectObject(dc, old);
+    if ((format & DT_SINGLELINE) && spacing == 0 && HasAstralChars(text))
         return MeasureEmojiLine(dc, font ? font : (HFONT)GetCurrentObject(dc, OBJ_FONT), text);
-    }
+    const DcSelection selected(dc, font);
     const int oldExtra = SetTextCharacterExtra(dc, spacing);
     RECT r = {0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), (int)text.size(), &r, (format & ~(UINT)(DT_END_ELLIPSIS | DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT | DT_NOPREFIX);
     SetTextCharacterExtra(dc, oldExtra);
-    if (old) SelectObject(dc, old);
     s.cx = r.right - r.left;
     s.cy = r.bottom - r.top;
     return s;
@@ -183,7 +179,7 @@ int TextWidth(HDC dc, HFONT font, const std::string &utf8, int spacing) {
 
 void DrawTextW2(HDC dc, HFONT font, uint32_t colour, const std::wstring &text, RECT r, UINT format, int spacing) {
     if (text.empty() || r.right <= r.left) return;
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    const DcSelection selected(dc, font);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, ColourToBgr(colour));
     const int oldExtra = SetTextCharacterExtra(dc, spacing);
@@ -194,7 +190,6 @@ void DrawTextW2(HDC dc, HFONT font, uint32_t colour, const std::wstring &text, R
     SetTextCharacterExtra(dc, oldExtra);
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
-    if (old) SelectObject(dc, old);
 }
 
 void DrawTextUtf8(HDC dc, HFONT font, uint32_t colour, const std::string &utf8, RECT r, UINT format, int spacing) {
@@ -215,9 +210,10 @@ void DrawTextPair(HDC dc, const UiRect &rect, const std::string &mainText, const
 
 void DrawSectionTitle(HDC dc, const UiRect &rect, const std::string &text, const Skin &skin, const HFONT *fonts) {
     const TextPair parts = SplitSectionTitle(text);
-    GpGraphics *g = BeginGraphics(dc);
-    FillDisc(g, skin.accent, 255, rect.left + 3.0f, (rect.top + rect.bottom) / 2.0f, 5.2f);
-    EndGraphics(g);
+    {
+        const Graphics g(dc);
+        FillDisc(g.g, skin.accent, 255, rect.left + 3.0f, (rect.top + rect.bottom) / 2.0f, 5.2f);
+    }
 
     HFONT section = fonts[(int)FontId::Section];
     const std::wstring title = UpperWide(parts.main);

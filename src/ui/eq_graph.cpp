@@ -193,6 +193,23 @@ EqAction EqWheel(EqGraphState *s, const EqGeometry &g, VoiceParams *p, int x, in
     return a;
 }
 
+EqAction EqApplyGesture(EqGraphState *s, const EqGeometry &g, VoiceParams *p, const EqGesture &e) {
+    switch (e.kind) {
+    case EqGestureKind::LeftDown: return EqLeftDown(s, g, *p, e.x, e.y);
+    case EqGestureKind::DoubleClick: return EqLeftDoubleClick(s, g, p, e.x, e.y);
+    case EqGestureKind::Move: return EqMouseMove(s, g, p, e.x, e.y);
+    case EqGestureKind::LeftUp: return EqLeftUp(s);
+    case EqGestureKind::RightUp: return EqRightUp(s, g, p, e.x, e.y);
+    case EqGestureKind::Wheel: return EqWheel(s, g, p, e.x, e.y, e.wheelDelta);
+    case EqGestureKind::CaptureLost: {
+        EqAction a = EqLeftUp(s);
+        a.releaseCapture = false;
+        return a;
+    }
+    }
+    return EqAction();
+}
+
 void EqSetFlat(VoiceParams *p) {
     for (int i = 0; i < kEqBandCount; ++i) {
         EqBand b;

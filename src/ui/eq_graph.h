@@ -99,6 +99,18 @@ EqAction EqRightUp(EqGraphState *s, const EqGeometry &g, VoiceParams *p, int x, 
 // (x, y) already in client coordinates.
 EqAction EqWheel(EqGraphState *s, const EqGeometry &g, VoiceParams *p, int x, int y, int wheelDelta);
 
+// A mouse gesture on the graph as the window saw it, in client coordinates.
+enum class EqGestureKind : uint8_t { LeftDown, DoubleClick, Move, LeftUp, RightUp, Wheel, CaptureLost };
+struct EqGesture {
+    EqGestureKind kind = EqGestureKind::Move;
+    int x = 0, y = 0;
+    int wheelDelta = 0;  // Wheel only
+};
+// The gesture's effect on the state and the bands, through the functions
+// above. Losing the mouse capture ends a drag as a release does, except that
+// there is no capture left to release.
+EqAction EqApplyGesture(EqGraphState *s, const EqGeometry &g, VoiceParams *p, const EqGesture &gesture);
+
 // Every band back to its default frequency, gain 0, Q 1. The caller then
 // shows the band text and saves.
 void EqSetFlat(VoiceParams *p);

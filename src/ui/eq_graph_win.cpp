@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/settings.h"
 #include "ui/controls_win.h"
 #include "ui/draw_win.h"
-#include "ui/eq_graph.h"
 
 namespace gp = Gdiplus::DllExports;
 
@@ -54,44 +52,40 @@ void DrawCurve(Gdiplus::GpGraphics *g, const EqGeometry &geo, const VoiceParams 
 
     Gdiplus::GpSolidFill *fill = nullptr;
     if (gp::GdipCreateSolidFill(ColourArgb(c, 34), &fill) == Gdiplus::Ok) {
-        gp::GdipFillPolygon(g, (Gdiplus::GpBrush *)fill, poly.data(), (INT)poly.size(), Gdiplus::FillModeAlternate);
-        gp::GdipDeleteBrush((Gdiplus::GpBrush *)fill);
+        const GpBrushOwner brush((Gdiplus::GpBrush *)fill);
+        gp::GdipFillPolygon(g, brush.get(), poly.data(), (INT)poly.size(), Gdiplus::FillModeAlternate);
     }
-    if (Gdiplus::GpPen *glow = MakePen(c, 50, 7, true)) {
-        gp::GdipDrawLines(g, glow, line.data(), (INT)line.size());
-        gp::GdipDeletePen(glow);
-    }
-    if (Gdiplus::GpPen *pen = MakePen(c2, 255, 2.4f, true)) {
-        gp::GdipDrawLines(g, pen, line.data(), (INT)line.size());
-        gp::GdipDeletePen(pen);
-    }
+    if (const GpPenOwner glow{MakePen(c, 50, 7, true)}) gp::GdipDrawLines(g, glow.get(), line.data(), (INT)line.size());
+    if (const GpPenOwner pen{MakePen(c2, 255, 2.4f, true)}) gp::GdipDrawLines(g, pen.get(), line.data(), (INT)line.size());
 }
 
 }  // namespace
 
 void PaintEqGraph(HDC dc, const UiState *ui) {
     const UiRect &r = ui->layout.eqGraphRect;
-    if (r.empty() || !ui->app) return;
+    if (r.empty() || !ui->source.voice) return;
     Offscreen o;
     if (!BeginOffscreen(&o, dc, r.width(), r.height())) return;
-    const Skin &skin = SkinAt(ui->app->currentSkin);
-    const VoiceParams &p = ui->app->liveParams;
+    const Skin &skin = UiSkin(ui);
+    const VoiceParams &p = *ui->source.voice;
     const EqGeometry geo = EqGeometryOf(r);
     const int L = r.left, T = r.top, R = r.right, B = r.bottom;
     HFONT mono = ui->fonts[(int)FontId::Mono];
 
     FillSolid(o.dc, RECT{0, 0, r.width(), r.height()}, skin.panel);
     // GDI+ draws in client coordinates; GDI rectangles are moved by Local.
-    Gdiplus::GpGraphics *g = BeginGraphics(o.dc);
-    if (g) gp::GdipTranslateWorldTransform(g, (float)-L, (float)-T, Gdiplus::MatrixOrderPrepend);
-    DrawRoundRect(g, skin.field, skin.border, (float)L, (float)T, (float)r.width(), (float)r.height(), 8);
-    FlushShapes(g);
+    {
+        const Graphics graphics(o.dc);
+        Gdiplus::GpGraphics *g = graphics.g;
+        if (g) gp::GdipTranslateWorldTransform(g, (float)-L, (float)-T, Gdiplus::MatrixOrderPrepend);
+        DrawRoundRect(g, skin.field, skin.border, (float)L, (float)T, (float)r.width(), (float)r.height(), 8);
+        FlushShapes(g);
 
-    for (int i = 0; i < 8; i++) {
-        const int x = EqFreqToX(geo, kGridFreqs[i]);
-        FillSolid(o.dc, Local(L, T, x, T + 10, x + 1, B - 22), skin.grid);
-        DrawTextUtf8(o.dc, mono, skin.textFaint, kGridLabels[i], Local(L, T, x - 20, B - 20, x + 20, B - 4),
-                     DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        for (int i = 0; i < 8; i++) {
+            const int x = EqFreqToX(geo, kGridFreqs[i]);
+            FillSolid(o.dc, Local(L, T, x, T + 10, x + 1, B - 22), skin.grid);
+            DrawTextUtf8(o.dc, mono, skin.textFaint, kGridLabels[i], Local(L, T, x - 20, B - 20, x + 20, B - 4),
+                         DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     }
     for (int db : kGridGains) {
         const int y = EqGainToY(geo, db);
@@ -117,7 +111,7 @@ void PaintEqGraph(HDC dc, const UiState *ui) {
         }
     }
     FlushShapes(g);
-    EndGraphics(g);
+    }
     for (int j = 0; j < kEqBandCount; j++) {
         const EqPoint pt = EqBandPoint(geo, p, j);
         DrawTextUtf8(o.dc, mono, kNumberColour, std::to_string(j + 1),
@@ -127,28 +121,28 @@ void PaintEqGraph(HDC dc, const UiState *ui) {
 }
 
 void ShowEqBandInfo(UiState *ui) {
-    if (!ui->app) return;
-    CommitLiveParams(ui->app);
-    SetItemText(ui, ui->inventory.bandText, EqBandInfoText(ui->app->liveParams, ui->eq.selectedBand));
+    if (!ui->source.voice) return;
+    SetItemText(ui, ui->inventory.bandText, EqBandInfoText(*ui->source.voice, ui->eq.selectedBand));
     Invalidate(ui, ui->layout.eqGraphRect, FALSE);
 }
 
-bool EqGraphMouse(UiState *ui, UINT msg, WPARAM wp, LPARAM lp) {
-    if (!ui->app) return false;
-    AppState *app = ui->app;
-    const EqGeometry geo = EqGeometryOf(ui->layout.eqGraphRect);
-    const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
-    EqAction a;
+bool EqGestureOf(const UiState *ui, UINT msg, WPARAM wp, LPARAM lp, EqGesture *gesture) {
+    EqGesture e;
+    e.x = GET_X_LPARAM(lp);
+    e.y = GET_Y_LPARAM(lp);
     switch (msg) {
-    case WM_LBUTTONDOWN: a = EqLeftDown(&ui->eq, geo, app->liveParams, x, y); break;
-    case WM_LBUTTONDBLCLK: a = EqLeftDoubleClick(&ui->eq, geo, &app->liveParams, x, y); break;
-    case WM_MOUSEMOVE: a = EqMouseMove(&ui->eq, geo, &app->liveParams, x, y); break;
-    case WM_LBUTTONUP: a = EqLeftUp(&ui->eq); break;
-    case WM_RBUTTONUP: a = EqRightUp(&ui->eq, geo, &app->liveParams, x, y); break;
+    case WM_LBUTTONDOWN: e.kind = EqGestureKind::LeftDown; break;
+    case WM_LBUTTONDBLCLK: e.kind = EqGestureKind::DoubleClick; break;
+    case WM_MOUSEMOVE: e.kind = EqGestureKind::Move; break;
+    case WM_LBUTTONUP: e.kind = EqGestureKind::LeftUp; break;
+    case WM_RBUTTONUP: e.kind = EqGestureKind::RightUp; break;
     case WM_MOUSEWHEEL: {
-        POINT pt = {x, y};
+        POINT pt = {e.x, e.y};
         ScreenToClient(ui->mainWindow, &pt);
-        a = EqWheel(&ui->eq, geo, &app->liveParams, pt.x, pt.y, GET_WHEEL_DELTA_WPARAM(wp));
+        e.kind = EqGestureKind::Wheel;
+        e.x = pt.x;
+        e.y = pt.y;
+        e.wheelDelta = GET_WHEEL_DELTA_WPARAM(wp);
         break;
     }
     case WM_CAPTURECHANGED:
@@ -156,15 +150,16 @@ bool EqGraphMouse(UiState *ui, UINT msg, WPARAM wp, LPARAM lp) {
         // the drag as a release would, so the point does not follow a mouse
         // whose button is no longer held.
         if ((HWND)lp == ui->mainWindow) return false;
-        a = EqLeftUp(&ui->eq);
-        a.releaseCapture = false;
+        e = EqGesture();
+        e.kind = EqGestureKind::CaptureLost;
         break;
     default: return false;
     }
-    if (!a.handled) return false;
-    if (a.captureMouse) SetCapture(ui->mainWindow);
-    if (a.showInfo) ShowEqBandInfo(ui);
-    if (a.releaseCapture) ReleaseCapture();
-    if (a.save) SaveSettings(app);
+    *gesture = e;
     return true;
+}
+
+void FollowEqCapture(const UiState *ui, const EqAction &a) {
+    if (a.captureMouse) SetCapture(ui->mainWindow);
+    if (a.releaseCapture) ReleaseCapture();
 }

@@ -1,6 +1,7 @@
 #include "ui/fonts_win.h"
 
 #include "base/fileio.h"
+#include "ui/draw_win.h"
 
 namespace {
 
@@ -17,9 +18,8 @@ bool FamilyInstalled(const std::string &face) {
     std::wstring w = Utf8ToWide(face);
     lstrcpynW(lf.lfFaceName, w.c_str(), LF_FACESIZE);
     bool found = false;
-    HDC dc = GetDC(nullptr);
-    EnumFontFamiliesExW(dc, &lf, FaceFound, (LPARAM)&found, 0);
-    ReleaseDC(nullptr, dc);
+    const ScreenDc screen;
+    if (screen.dc) EnumFontFamiliesExW(screen.dc, &lf, FaceFound, (LPARAM)&found, 0);
     return found;
 }
 

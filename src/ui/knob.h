@@ -19,6 +19,10 @@ constexpr unsigned kKnobMsgSetRange = 0x0400 + 6;
 constexpr unsigned kKnobMsgSetRangeMin = 0x0400 + 7;
 constexpr unsigned kKnobMsgSetRangeMax = 0x0400 + 8;
 constexpr unsigned kKnobMsgSetZeroPos = 0x0400 + 200;
+// Sent by a knob to its parent before each paint, as the standard controls
+// ask for their colours: the parent answers the index of the skin to paint
+// with. A parent that does not know the message answers 0, skin 0.
+constexpr unsigned kKnobAskSkin = 0x8000 + 16;  // WM_APP + 16
 
 // Style bit 0: set = knob form, clear = bar form.
 constexpr unsigned kKnobStyleKnobForm = 1;

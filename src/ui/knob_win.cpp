@@ -16,8 +16,6 @@
 
 const wchar_t kKnobClassName[] = L"OVKnob";
 
-static const int *g_skinIndex = nullptr;
-
 namespace {
 
 namespace gp = Gdiplus::DllExports;
@@ -31,10 +29,8 @@ constexpr uint32_t kNearWhite = 0xF3F4F7;
 
 void DrawCircleArc(GpGraphics *g, uint32_t colour, int alpha, REAL width, REAL cx, REAL cy, REAL d, REAL start,
                    REAL sweep) {
-    GpPen *p = MakePen(colour, alpha, width, true);
-    if (!p) return;
-    gp::GdipDrawArc(g, p, cx - d / 2, cy - d / 2, d, d, start, sweep);
-    gp::GdipDeletePen(p);
+    const GpPenOwner p(MakePen(colour, alpha, width, true));
+    if (p) gp::GdipDrawArc(g, p.get(), cx - d / 2, cy - d / 2, d, d, start, sweep);
 }
 
 void PaintDial(GpGraphics *g, const KnobState &k, const Skin &s, int w, int h) {
@@ -57,21 +53,17 @@ void PaintDial(GpGraphics *g, const KnobState &k, const Skin &s, int w, int h) {
         // the opposite end's colour.
         if (gp::GdipCreateLineBrush(&p0, &p1, ColourArgb(top, 255), ColourArgb(bottom, 255),
                                     Gdiplus::WrapModeTileFlipXY, &grad) == Gdiplus::Ok) {
-            gp::GdipFillEllipse(g, (GpBrush *)grad, d.cx - d.rb, d.cy - d.rb, 2 * d.rb, 2 * d.rb);
-            gp::GdipDeleteBrush((GpBrush *)grad);
+            const GpBrushOwner brush((GpBrush *)grad);
+            gp::GdipFillEllipse(g, brush.get(), d.cx - d.rb, d.cy - d.rb, 2 * d.rb, 2 * d.rb);
         }
 
         const uint32_t rim = (k.hover || k.focused) ? s.accent : s.isLight ? s.faceBorder : 0x000000;
-        if (GpPen *p = MakePen(rim, (k.hover || k.focused) ? 130 : 160, 1, false)) {
-            gp::GdipDrawEllipse(g, p, d.cx - d.rb, d.cy - d.rb, 2 * d.rb, 2 * d.rb);
-            gp::GdipDeletePen(p);
-        }
+        if (const GpPenOwner p{MakePen(rim, (k.hover || k.focused) ? 130 : 160, 1, false)})
+            gp::GdipDrawEllipse(g, p.get(), d.cx - d.rb, d.cy - d.rb, 2 * d.rb, 2 * d.rb);
     }
 
-    if (GpPen *p = MakePen(s.isLight ? s.text : kNearWhite, 255, 2.2f, true)) {
-        gp::GdipDrawLine(g, p, d.px0, d.py0, d.px1, d.py1);
-        gp::GdipDeletePen(p);
-    }
+    if (const GpPenOwner p{MakePen(s.isLight ? s.text : kNearWhite, 255, 2.2f, true)})
+        gp::GdipDrawLine(g, p.get(), d.px0, d.py0, d.px1, d.py1);
 }
 
 void PaintBar(GpGraphics *g, const KnobState &k, const Skin &s, int w, int h) {
@@ -90,17 +82,16 @@ void Paint(HWND hwnd, HDC target, const KnobState &k) {
     GetClientRect(hwnd, &rc);
     int w = rc.right, h = rc.bottom;
     if (w <= 0 || h <= 0) return;
-    const Skin &s = CurrentSkin(g_skinIndex ? *g_skinIndex : 0);
+    const Skin &s = SkinAt((int)SendMessageW(GetParent(hwnd), kKnobAskSkin, 0, 0));
 
     Offscreen o;
     if (!BeginOffscreen(&o, target, w, h)) return;
     FillSolid(o.dc, rc, s.panel);
-    if (GpGraphics *g = BeginGraphics(o.dc)) {
+    if (const Graphics g{o.dc}) {
         if (GetWindowLongPtrW(hwnd, GWL_STYLE) & kKnobStyleKnobForm)
-            PaintDial(g, k, s, w, h);
+            PaintDial(g.g, k, s, w, h);
         else
-            PaintBar(g, k, s, w, h);
-        EndGraphics(g);
+            PaintBar(g.g, k, s, w, h);
     }
     EndOffscreen(&o, target, 0, 0);
 }
@@ -210,8 +201,7 @@ LRESULT CALLBACK KnobProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-bool RegisterKnobClass(HINSTANCE instance, const int *skinIndex) {
-    g_skinIndex = skinIndex;
+bool RegisterKnobClass(HINSTANCE instance) {
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;

@@ -9,7 +9,7 @@
 
 extern const wchar_t kKnobClassName[];  // L"OVKnob"
 
-// Registers the class once at start-up. `skinIndex` (the current skin's
-// index, read at every paint) must outlive the knobs; null paints with
-// skin 0. Returns false when the registration failed.
-bool RegisterKnobClass(HINSTANCE instance, const int *skinIndex);
+// Registers the class once at start-up (a second registration is no
+// fault). False when the class does not exist afterwards: no knob can be
+// created then.
+[[nodiscard]] bool RegisterKnobClass(HINSTANCE instance);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/settings.h"
 #include "soundboard/sound_packs.h"
 #include "ui/controls_win.h"
+#include "ui/draw_win.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ void LayoutWindow(UiState *ui, int width, int height) {
     LayoutInput in;
     in.width = width;
     in.height = height;
-    in.currentTab = ui->app ? ui->app->currentTab : 0;
-    if (ui->sounds) {
-        in.packCount = ui->sounds->packCount;
-        in.soundCount = ui->sounds->padCount;
+    in.currentTab = UiPage(ui);
+    if (const SoundBoard *sounds = ui->source.sounds) {
+        in.packCount = sounds->packCount;
+        in.soundCount = sounds->padCount;
     }
     in.tabSwitchRedraw = ui->tabSwitchRedraw;
     ui->tabSwitchRedraw = false;
@@ -64,7 +64,7 @@ void LayoutWindow(UiState *ui, int width, int height) {
     } else {
         for (const UiRect &r : ui->layout.invalidRects) {
             if (r.empty()) continue;
-            RECT rc = {r.left, r.top, r.right, r.bottom};
+            const RECT rc = ToRECT(r);
             RedrawWindow(main, &rc, nullptr, how);
         }
     }

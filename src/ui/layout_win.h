@@ -4,7 +4,7 @@
 #include "ui/ui_state_win.h"
 
 // One layout pass for a client area of width × height and the current page
-// (ui->app), pack and sound counts (ui->sounds): moves, shows and hides the
+// and the pack and sound counts (ui->source): moves, shows and hides the
 // controls with the main window's redrawing switched off, checks the page
 // button, keeps the result in ui->layout, then repaints the header and the
 // right area after a change of page (ui->tabSwitchRedraw, consumed here) or

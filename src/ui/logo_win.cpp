@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ui/draw_win.h"
 #include "ui/splash.h"
 
 namespace {
@@ -25,12 +26,10 @@ HBITMAP MakeDib(int width, int height, void **bits) {
 }
 
 void CopyBitmap(HDC dc, int x, int y, HBITMAP bitmap, int width, int height) {
-    HDC src = CreateCompatibleDC(dc);
-    if (!src) return;
-    HGDIOBJ old = SelectObject(src, bitmap);
-    BitBlt(dc, x, y, width, height, src, 0, 0, SRCCOPY);
-    SelectObject(src, old);
-    DeleteDC(src);
+    const MemoryDc src(dc);
+    if (!src.dc) return;
+    const DcSelection selected(src.dc, bitmap);
+    BitBlt(dc, x, y, width, height, src.dc, 0, 0, SRCCOPY);
 }
 
 // The full-size picture scaled to width × height with halftone filtering;
@@ -39,36 +38,26 @@ HBITMAP BuildScaledLogo(const LogoMask &mask, uint32_t ink, uint32_t background,
     const std::vector<uint32_t> pixels = BuildLogoPixels(mask, ink, background);
     if (pixels.empty()) return nullptr;
     void *srcBits = nullptr;
-    HBITMAP full = MakeDib((int)mask.width, (int)mask.height, &srcBits);
-    if (!full || !srcBits) {
-        if (full) DeleteObject(full);
-        return nullptr;
-    }
+    const BitmapOwner full(MakeDib((int)mask.width, (int)mask.height, &srcBits));
+    if (!full || !srcBits) return nullptr;
     std::memcpy(srcBits, pixels.data(), pixels.size() * sizeof(uint32_t));
     GdiFlush();
 
     void *dstBits = nullptr;
-    HBITMAP scaled = MakeDib(width, height, &dstBits);
-    HDC srcDc = CreateCompatibleDC(nullptr);
-    HDC dstDc = CreateCompatibleDC(nullptr);
-    bool ok = scaled && srcDc && dstDc;
-    if (ok) {
-        HGDIOBJ oldSrc = SelectObject(srcDc, full);
-        HGDIOBJ oldDst = SelectObject(dstDc, scaled);
-        SetStretchBltMode(dstDc, HALFTONE);
-        SetBrushOrgEx(dstDc, 0, 0, nullptr);  // halftone needs its brush origin reset
-        ok = StretchBlt(dstDc, 0, 0, width, height, srcDc, 0, 0, (int)mask.width, (int)mask.height, SRCCOPY) != 0;
-        SelectObject(srcDc, oldSrc);
-        SelectObject(dstDc, oldDst);
+    BitmapOwner scaled(MakeDib(width, height, &dstBits));
+    const MemoryDc srcDc(nullptr), dstDc(nullptr);
+    if (!scaled || !srcDc.dc || !dstDc.dc) return nullptr;
+    bool ok;
+    {
+        const DcSelection fromFull(srcDc.dc, full.handle), intoScaled(dstDc.dc, scaled.handle);
+        SetStretchBltMode(dstDc.dc, HALFTONE);
+        SetBrushOrgEx(dstDc.dc, 0, 0, nullptr);  // halftone needs its brush origin reset
+        ok = StretchBlt(dstDc.dc, 0, 0, width, height, srcDc.dc, 0, 0, (int)mask.width, (int)mask.height, SRCCOPY) != 0;
     }
-    if (srcDc) DeleteDC(srcDc);
-    if (dstDc) DeleteDC(dstDc);
-    DeleteObject(full);
-    if (!ok && scaled) {
-        DeleteObject(scaled);
-        scaled = nullptr;
-    }
-    return scaled;
+    if (!ok) return nullptr;
+    HBITMAP kept = scaled.handle;  // the cache owns it from here
+    scaled.handle = nullptr;
+    return kept;
 }
 
 }  // namespace

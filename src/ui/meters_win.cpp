@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/fileio.h"
-#include "app/settings.h"
 #include "effects/fun_effect.h"
 #include "engine/engine.h"
 #include "ui/draw_win.h"
@@ -13,6 +12,9 @@
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
+
+// The fun voice the title line names; 0 (none) without a voice.
+int ShownEffect(const UiState *ui) { return ui->source.voice ? EffectIndex(ui->source.voice->fx_type) : 0; }
 
 // Shapes go through GDI+ and texts through GDI on the same device context;
 // GDI+ is flushed before a text is drawn over its shapes.
@@ -53,9 +55,9 @@ constexpr int kMeterParts = 1 + kMeterRowCount;
 void PanelPictures(const UiState *ui, const Engine *e, std::string parts[kMeterParts]) {
     const UiRect &r = ui->layout.metersRect;
     const int w = r.width(), h = r.height();
-    const Skin &skin = SkinAt(ui->app ? ui->app->currentSkin : 0);
+    const Skin &skin = UiSkin(ui);
     const MeterGains gains = ReadMeterGains(e->meters);
-    const int fx = ui->app ? EffectIndex(ui->app->liveParams.fx_type) : 0;
+    const int fx = ShownEffect(ui);
     // The size and the skin change every part.
     const std::string frame = std::to_string(w) + "x" + std::to_string(h) + "/" + std::to_string(skin.panel) + "/";
     parts[0] = frame + std::to_string(fx) + "/" + std::to_string(e->flags.micMuted.load()) +
@@ -115,12 +117,12 @@ void DrawMeterRow(HDC dc, Gdiplus::GpGraphics *g, const UiRect &rect, const Mete
             int i = 0;
             while (i < n) {
                 const uint32_t colour = i < lit ? MeterSegmentColour(i, n) : skin.track;
-                Gdiplus::GpPath *path = nullptr;
-                if (Gdiplus::DllExports::GdipCreatePath(Gdiplus::FillModeAlternate, &path) != Gdiplus::Ok) break;
+                Gdiplus::GpPath *made = nullptr;
+                if (Gdiplus::DllExports::GdipCreatePath(Gdiplus::FillModeAlternate, &made) != Gdiplus::Ok) break;
+                const GpPathOwner path(made);
                 for (; i < n && (i < lit ? MeterSegmentColour(i, n) : skin.track) == colour; i++)
-                    AddRoundRectFigure(path, (float)(x0 + 4 * i), (float)(yc - 1), 3, 8, 0.8f);
-                FillPathSolid(g, colour, 255, path);
-                Gdiplus::DllExports::GdipDeletePath(path);
+                    AddRoundRectFigure(path.get(), (float)(x0 + 4 * i), (float)(yc - 1), 3, 8, 0.8f);
+                FillPathSolid(g, colour, 255, path.get());
             }
             const double hx = MeterHoldMarkerX(x0, x1, row.hold);
             if (hx >= 0) FillRoundRect(g, skin.isLight ? skin.text : kWhite, 255, (float)hx, (float)(yc - 3), 3, 12, 1);
@@ -148,19 +150,21 @@ void PaintMeters(HDC dc, const UiState *ui, const Engine *e, const RECT &update)
     };
     Offscreen o;
     if (!BeginOffscreen(&o, dc, w, h)) return;
-    const Skin &skin = SkinAt(ui->app ? ui->app->currentSkin : 0);
+    const Skin &skin = UiSkin(ui);
     FillSolid(o.dc, box, skin.panel);
 
-    Gdiplus::GpGraphics *g = BeginGraphics(o.dc);
-    if (reaches(PartRect(0, w, h))) {
-        DrawSectionTitle(o.dc, UiRect{2, 0, w, 26}, "Vum\xC3\xA8tres", skin, ui->fonts);
-        FillSolid(o.dc, RECT{0, 28, w, 29}, skin.border);
-        const int fx = ui->app ? EffectIndex(ui->app->liveParams.fx_type) : 0;
-        const char *fxName = fx > 0 && fx < kEffectCount ? kEffectNames[fx] : nullptr;
-        const MeterStateIndicator state = ComputeMeterState(e->flags.micMuted.load() != 0,
-                                                            e->flags.beepHeld.load() != 0, e->engineRunning, fxName,
-                                                            skin, w);
-        DrawStateIndicator(o.dc, g, state, ui->fonts, w);
+    {
+        const Graphics graphics(o.dc);
+        Gdiplus::GpGraphics *g = graphics.g;
+        if (reaches(PartRect(0, w, h))) {
+            DrawSectionTitle(o.dc, UiRect{2, 0, w, 26}, "Vum\xC3\xA8tres", skin, ui->fonts);
+            FillSolid(o.dc, RECT{0, 28, w, 29}, skin.border);
+            const int fx = ShownEffect(ui);
+            const char *fxName = fx > 0 && fx < kEffectCount ? kEffectNames[fx] : nullptr;
+            const MeterStateIndicator state = ComputeMeterState(e->flags.micMuted.load() != 0,
+                                                                e->flags.beepHeld.load() != 0, e->engineRunning, fxName,
+                                                                skin, w);
+            DrawStateIndicator(o.dc, g, state, ui->fonts, w);
     }
     const MeterGains gains = ReadMeterGains(e->meters);
     const int lw = MeterLabelWidth(w);
@@ -168,7 +172,7 @@ void PaintMeters(HDC dc, const UiState *ui, const Engine *e, const RECT &update)
         if (!reaches(PartRect(1 + i, w, h))) continue;
         DrawMeterRow(o.dc, g, MeterRowRect(w, h, i), ComputeMeterRow(i, ui->meters, gains, skin), lw, skin, ui->fonts);
     }
-    EndGraphics(g);
+    }
     // Only what was drawn goes to the window: the rest of the bitmap is blank.
     BitBlt(dc, r.left + box.left, r.top + box.top, box.right - box.left, box.bottom - box.top, o.dc, box.left,
            box.top, SRCCOPY);

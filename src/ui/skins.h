@@ -29,8 +29,6 @@ extern const Skin kSkins[kSkinCount];
 // Skin n; an index outside 0..8 gives skin 0, so a stray value can never
 // read past the table.
 const Skin &SkinAt(int n);
-// The skin the interface paints with (currentSkin of the application state).
-inline const Skin &CurrentSkin(int currentSkin) { return SkinAt(currentSkin); }
 
 inline int ColourR(uint32_t c) { return (int)((c >> 16) & 0xFF); }
 inline int ColourG(uint32_t c) { return (int)((c >> 8) & 0xFF); }

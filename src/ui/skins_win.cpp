@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/settings.h"
 #include "ui/controls_win.h"
 #include "ui/skins.h"
 
@@ -77,9 +76,9 @@ void ApplyTitleBarColours(HWND window, int skin) {
     set(window, kDwmTextColour, &text, sizeof text);
 }
 
-void ApplySkin(UiState *ui, int n) {
-    if (n < 0 || n >= kSkinCount || !ui->app) return;
-    ui->app->currentSkin = n;
+void ApplySkin(UiState *ui) {
+    const int n = UiSkinIndex(ui);
+    if (n < 0 || n >= kSkinCount) return;
     for (int b = 0; b < kSkinBrushCount; b++) SkinBrushOf(n, (SkinBrush)b);
     SetSkinButtons(ui, n);
     ApplyTitleBarColours(ui->mainWindow, n);
@@ -88,7 +87,6 @@ void ApplySkin(UiState *ui, int n) {
         EnumChildWindows(w, InvalidateChild, 0);
         RedrawWindow(w, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
-    // The skin command that calls this saves the choice right after.
 }
 
 LRESULT AnswerControlColour(UiState *ui, UINT msg, HDC dc, HWND control) {
@@ -99,7 +97,7 @@ LRESULT AnswerControlColour(UiState *ui, UINT msg, HDC dc, HWND control) {
     case WM_CTLCOLORBTN: request = ColourRequest::Button; break;
     default: break;
     }
-    const int skin = ui->app ? ui->app->currentSkin : 0;
+    const int skin = UiSkinIndex(ui);
     const TextRole role = (request == ColourRequest::Static || request == ColourRequest::Button)
                               ? RoleOfWindow(ui, control)
                               : TextRole::Normal;

@@ -12,10 +12,10 @@
 // and kept for the program's lifetime; null only when the system refused it.
 HBRUSH SkinBrushOf(int skin, SkinBrush b);
 
-// Makes skin n current: the skin buttons, the title bar, the combo themes
-// and every child repainted at once (the skin command saves the choice).
-// n outside 0..8 is ignored.
-void ApplySkin(UiState *ui, int n);
+// Shows the skin the source now names: the skin buttons, the title bar,
+// the combo themes and every child repainted at once. A skin outside 0..8
+// is ignored.
+void ApplySkin(UiState *ui);
 
 // Dark or light title bar with the skin's caption colours, when the desktop
 // window manager offers them; otherwise the system's title bar stays.

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/fileio.h"
-#include "app/window_place.h"
 #include "ui/controls.h"
 #include "ui/draw_win.h"
 #include "ui/logo_win.h"
@@ -36,10 +35,7 @@ void PaintSplash(HWND w, HDC target, const SplashArt &art) {
         DrawTextUtf8(o.dc, art.fonts[(int)FontId::Mono], s.textFaint,
                      std::string("v3.7.0  \xC2\xB7  ") + kSiteHost, ToRECT(l.versionRect), line);
     }
-    if (HBRUSH border = CreateSolidBrush(ColourToBgr(s.border))) {
-        FrameRect(o.dc, &client, border);
-        DeleteObject(border);
-    }
+    if (const BrushOwner border{CreateSolidBrush(ColourToBgr(s.border))}) FrameRect(o.dc, &client, border.handle);
     EndOffscreen(&o, target, 0, 0);
 }
 
@@ -95,16 +91,12 @@ void SetOpacity(HWND w, int opacity) { SetLayeredWindowAttributes(w, 0, (BYTE)op
 
 }  // namespace
 
-void ShowSplash(HINSTANCE instance, const SplashArt &art, int mainWidth, int mainHeight, void (*loadWork)(void *),
-                void *user) {
-    RECT wa = {0, 0, 0, 0};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &wa, 0);
-    const PlaceRect r = SplashRect(PlaceRect{wa.left, wa.top, wa.right, wa.bottom}, mainWidth, mainHeight);
-
+void ShowSplash(HINSTANCE instance, const SplashArt &art, const RECT &where, void (*loadWork)(void *), void *user) {
     HWND w = nullptr;
     if (RegisterSplashClass(instance))
-        w = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kSplashClassName, L"Orvalen", WS_POPUP, r.left, r.top,
-                            r.Width(), r.Height(), nullptr, nullptr, instance, const_cast<SplashArt *>(&art));
+        w = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kSplashClassName, L"Orvalen", WS_POPUP, where.left,
+                            where.top, where.right - where.left, where.bottom - where.top, nullptr, nullptr, instance,
+                            const_cast<SplashArt *>(&art));
     if (!w) {
         loadWork(user);
         return;

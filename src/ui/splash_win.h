@@ -15,9 +15,8 @@ struct SplashArt {
 
 constexpr wchar_t kSplashClassName[] = L"OrvalenSplash";
 
-// Shows the splash for a main window of mainWidth × mainHeight, runs
-// loadWork(user) while it is fully shown, fades it out and destroys it. The
-// whole sequence takes at least 1.5 s; longer work ends it without a fade.
-// When the window cannot be created the work runs all the same.
-void ShowSplash(HINSTANCE instance, const SplashArt &art, int mainWidth, int mainHeight, void (*loadWork)(void *),
-                void *user);
+// Shows the splash at `where` (screen coordinates), runs loadWork(user)
+// while it is fully shown, fades it out and destroys it. The whole sequence
+// takes at least 1.5 s; longer work ends it without a fade. When the window
+// cannot be created the work runs all the same.
+void ShowSplash(HINSTANCE instance, const SplashArt &art, const RECT &where, void (*loadWork)(void *), void *user);

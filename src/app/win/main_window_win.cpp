@@ -18,6 +18,8 @@
 #include "app/win/self_test_win.h"
 #include "app/win/shortcuts_win.h"
 #include "app/win/tray_win.h"
+#include "app/win/window_hooks_win.h"
+#include "app/window_input.h"
 #include "app/window_place.h"
 #include "engine/device_list.h"
 #include "ui/background_win.h"
@@ -26,9 +28,11 @@
 #include "ui/controls_win.h"
 #include "ui/draw_win.h"
 #include "ui/eq_graph_win.h"
+#include "ui/knob.h"
 #include "ui/layout_win.h"
 #include "ui/meters_win.h"
 #include "ui/skins.h"
+#include "ui/shortcut_texts.h"
 #include "ui/skins_win.h"
 
 const wchar_t kMainClassName[] = L"OrvalenWnd";
@@ -38,7 +42,6 @@ namespace {
 const wchar_t kMainTitle[] = L"Orvalen 3.7.0  \u2014  voix fa\u00e7on radio FM & effets fun  \u00b7  par zandrel";
 constexpr DWORD kMainStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kFrameBits = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-constexpr int kEndTracking = 8;
 
 Program *ProgramOf(void *uiUser) { return static_cast<Program *>(static_cast<UiState *>(uiUser)->owner); }
 
@@ -63,8 +66,8 @@ bool PickPresetFile(Program *p, bool save, std::string *path) {
 }
 
 void InvalidateLayoutRect(Program *p, const UiRect &r, BOOL erase) {
-    RECT rc = {r.left, r.top, r.right, r.bottom};
-    if (p->mainWindow && rc.right > rc.left && rc.bottom > rc.top) InvalidateRect(p->mainWindow, &rc, erase);
+    const RECT rc = ToRECT(r);
+    if (p->mainWindow && !r.empty()) InvalidateRect(p->mainWindow, &rc, erase);
 }
 
 void FillWindowHooks(Program *p) {
@@ -82,14 +85,15 @@ void FillWindowHooks(Program *p) {
     };
     h.pickSaveFile = [](void *u, std::string *path) { return PickPresetFile(ProgramOf(u), true, path); };
     h.pickOpenFile = [](void *u, std::string *path) { return PickPresetFile(ProgramOf(u), false, path); };
-    h.applySkin = [](void *u) { ApplySkin(&ProgramOf(u)->ui, ProgramOf(u)->app.currentSkin); };
+    h.applySkin = [](void *u) { ApplySkin(&ProgramOf(u)->ui); };
     h.setAutostart = [](void *, bool on) { SetAutostart(on); };
     h.updateKeyboardHook = [](void *u) { UpdateKeyboardHook(ProgramOf(u)); };
 }
 
 // --- creation -----------------------------------------------------------------
 
-void OnCreate(Program *p, HWND w) {
+// False when the window has no controls at all: its creation then fails.
+bool OnCreate(Program *p, HWND w) {
     p->mainWindow = w;
     p->ui.mainWindow = w;
 
@@ -97,8 +101,8 @@ void OnCreate(Program *p, HWND w) {
     FillInventoryInput(&in, &p->app, &p->sounds);
     in.monitorOn = IniReadInt(p->app.settingsPath, "mon", "on", 0) != 0;
     in.autostart = AutostartEnabled() ? 1 : 0;
-    ApplyTitleBarColours(w, p->app.currentSkin);
-    CreateControls(&p->ui, w, p->instance, in);
+    ApplyTitleBarColours(w, UiSkinIndex(&p->ui));
+    if (!CreateControls(&p->ui, w, p->instance, in)) return false;
     for (int slot = 0; slot < kSlotCount; slot++) RefreshSlot(&p->app, slot);
     EnumerateDevices(p->engine);
     FillDeviceCombos(&p->ui, p->engine);
@@ -107,6 +111,7 @@ void OnCreate(Program *p, HWND w) {
 
     if (p->options.startTab >= 0) p->app.currentTab = p->options.startTab;
     LayoutWindowClient(&p->ui);
+    CommitLiveParams(&p->app);
     ShowEqBandInfo(&p->ui);
     SetTimer(w, IDT_UI, kUiTickMs, nullptr);
     AddTrayIcon(p);
@@ -115,6 +120,7 @@ void OnCreate(Program *p, HWND w) {
     const bool runningAtClose = IniReadInt(p->app.settingsPath, "dev", "running", 0) != 0;
     if (p->options.selfTestMode) StartSelfTest(p);
     else if (p->options.startMinimized || runningAtClose) StartEngineAndShow(&p->shell);
+    return true;
 }
 
 // --- close sequence -----------------------------------------------------------
@@ -154,7 +160,7 @@ void OnHScroll(Program *p, HWND control, int code) {
 
 ButtonPaintContext PaintContextOf(const Program *p) {
     ButtonPaintContext c;
-    c.skin = &SkinAt(p->app.currentSkin);
+    c.skin = &UiSkin(&p->ui);
     c.fonts = p->ui.fonts;
     c.engineRunning = p->engine->engineRunning;
     return c;
@@ -179,7 +185,7 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (!p) return DefWindowProcW(w, msg, wp, lp);
 
     switch (msg) {
-    case WM_CREATE: OnCreate(p, w); return 0;
+    case WM_CREATE: return OnCreate(p, w) ? 0 : -1;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     case WM_SIZE:
         if (wp == SIZE_MINIMIZED && p->app.trayMinimize && p->trayIconAdded) {
@@ -209,9 +215,14 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MOUSEWHEEL:
-    case WM_CAPTURECHANGED:
-        if (EqGraphMouse(&p->ui, msg, wp, lp)) return 0;
+    case WM_CAPTURECHANGED: {
+        EqGesture gesture;
+        if (!EqGestureOf(&p->ui, msg, wp, lp, &gesture)) break;
+        const EqAction a = RunEqGesture(&p->shell, &p->ui.eq, EqGeometryOf(p->ui.layout.eqGraphRect), gesture);
+        FollowEqCapture(&p->ui, a);
+        if (a.handled) return 0;
         break;
+    }
     case WM_SETCURSOR: {
         HWND over = (HWND)wp;
         if (over && (over == ControlWindow(&p->ui, IDC_CREDIT_LINK) || over == ControlWindow(&p->ui, IDC_SITE_LINK))) {
@@ -251,6 +262,7 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: return AnswerControlColour(&p->ui, msg, (HDC)wp, (HWND)lp);
+    case kKnobAskSkin: return UiSkinIndex(&p->ui);
     case WM_APP_TRAY: OnTrayMessage(p, lp); return 0;
     case WM_APP_SHORTCUT: RunShortcut(p, (int)wp); return 0;
     }
@@ -281,8 +293,10 @@ HWND CreateMainWindow(Program *p, int x, int y, int width, int height) {
 
 void ConnectWindowHooks(Program *p) {
     p->ui.owner = p;
-    p->ui.app = &p->app;
-    p->ui.sounds = &p->sounds;
+    p->ui.source.page = &p->app.currentTab;
+    p->ui.source.skin = &p->app.currentSkin;
+    p->ui.source.voice = &p->app.liveParams;
+    p->ui.source.sounds = &p->sounds;
     p->ui.beepHeld = &p->engine->flags.beepHeld;
     p->app.engineRunning = &p->engine->engineRunning;
     FillAppHooks(&p->ui, &p->app.hooks);

@@ -35,7 +35,7 @@ struct Program {
     LogoMask logo;            // absent when the resource is missing or short
 
     HWND mainWindow = nullptr;
-    int trayIconAdded = 0;
+    int trayIconAdded = 0;         // set and cleared by the tray icon's code alone
     HHOOK keyboardHook = nullptr;  // the global shortcuts' hook, or none
     int selfTestStep = 0;          // the unattended run's next step
     int fullScreen = 0;
@@ -45,10 +45,11 @@ struct Program {
 };
 
 // The main window (main_window_win.cpp).
-bool RegisterMainWindowClass(HINSTANCE instance);
+[[nodiscard]] bool RegisterMainWindowClass(HINSTANCE instance);
 // Creates the main window; its creation handler builds the controls and
-// may start the engine. Null when the window could not be created.
-HWND CreateMainWindow(Program *p, int x, int y, int width, int height);
+// may start the engine. Null when the window could not be created, also
+// when not a single control could be.
+[[nodiscard]] HWND CreateMainWindow(Program *p, int x, int y, int width, int height);
 // Points the application's, the engine's and the command table's hooks at
 // the window's controls and actions.
 void ConnectWindowHooks(Program *p);

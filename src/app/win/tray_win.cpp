@@ -45,7 +45,6 @@ void AddTrayIcon(Program *p) {
                                   GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR);
     CopyTip(&nid, kTrayInitialTip);
     p->trayIconAdded = Shell_NotifyIconW(NIM_ADD, &nid) ? 1 : 0;
-    p->shell.trayIconAdded = p->trayIconAdded;
 }
 
 void SetTrayTip(Program *p, const std::string &text) {
@@ -96,5 +95,4 @@ void RemoveTrayIcon(Program *p) {
     NOTIFYICONDATAW nid = IconRecord(p);
     Shell_NotifyIconW(NIM_DELETE, &nid);
     p->trayIconAdded = 0;
-    p->shell.trayIconAdded = 0;
 }

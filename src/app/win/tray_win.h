@@ -9,8 +9,8 @@
 
 struct Program;
 
-// Adds the icon; the platform's answer goes to p->trayIconAdded (and the
-// command table's copy). A refused icon leaves both at 0.
+// Adds the icon; the platform's answer goes to p->trayIconAdded, the one
+// record of whether the icon exists. A refused icon leaves it at 0.
 void AddTrayIcon(Program *p);
 // Replaces the tooltip (at most 127 characters); nothing without an icon.
 void SetTrayTip(Program *p, const std::string &text);

@@ -10,6 +10,7 @@
 #include "app/win/program_win.h"
 #include "app/window_place.h"
 #include "ui/controls.h"
+#include "ui/draw_win.h"
 #include "ui/fonts_win.h"
 #include "ui/knob_win.h"
 #include "ui/splash_win.h"
@@ -25,6 +26,28 @@ bool HandOverToRunningCopy() {
     if (other) ShowMainWindow(other);
     return true;
 }
+
+void DeleteFonts(HFONT fonts[kFontCount]) {
+    for (int i = 0; i < kFontCount; i++) {
+        if (fonts[i]) DeleteObject(fonts[i]);
+        fonts[i] = nullptr;
+    }
+}
+
+// GDI+ for the whole run: started once, shut down when the run ends.
+struct GdiplusSession {
+    ULONG_PTR token = 0;
+    bool started = false;
+    GdiplusSession() {
+        Gdiplus::GdiplusStartupInput input;
+        started = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
+    }
+    ~GdiplusSession() {
+        if (started) Gdiplus::GdiplusShutdown(token);
+    }
+    GdiplusSession(const GdiplusSession &) = delete;
+    GdiplusSession &operator=(const GdiplusSession &) = delete;
+};
 
 void LoadLogo(Program *p) {
     HRSRC res = FindResourceW(p->instance, MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
@@ -111,12 +134,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
     CreateFonts(p->ui.fonts);
 
-    Gdiplus::GdiplusStartupInput gdiplusInput;
-    ULONG_PTR gdiplusToken = 0;
-    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);  // never shut down
+    // Without GDI+ the window still opens: every painter skips the shapes
+    // it cannot draw and keeps its texts.
+    const GdiplusSession gdiplus;
+    if (!gdiplus.started) AppendLog(&p->app, "GDI+ indisponible : formes non dessinees");
 
     LoadLogo(p);
-    RegisterKnobClass(instance, &p->app.currentSkin);
+    if (!RegisterKnobClass(instance)) AppendLog(&p->app, "Classe OVKnob non enregistree : boutons rotatifs absents");
 
     const StoredWindow stored = ReadStoredWindow(p->app.settingsPath);
     int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
@@ -128,7 +152,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         art.logo = &p->logo;
         art.fonts = p->ui.fonts;
         art.skin = p->app.currentSkin;
-        ShowSplash(instance, art, stored.width, stored.height,
+        const PlaceRect splash = SplashRect(PrimaryWorkArea(), stored.width, stored.height);
+        ShowSplash(instance, art, RECT{splash.left, splash.top, splash.right, splash.bottom},
                    [](void *u) {
                        AudioStart *a = static_cast<AudioStart *>(u);
                        a->ok = InitAudioAndSounds(a->program);
@@ -142,13 +167,20 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     }
 
     // Without the engine's memory there is no program to show.
+    int exitCode = 0;
     HWND window = nullptr;
-    if (audio.ok) {
-        ConnectWindowHooks(p);
-        RegisterMainWindowClass(instance);
-        window = CreateMainWindow(p, x, y, stored.width, stored.height);
-    } else {
+    if (!audio.ok) {
         AppendLog(&p->app, "--- memoire insuffisante pour le moteur audio");
+        exitCode = 1;
+    } else {
+        ConnectWindowHooks(p);
+        if (!RegisterMainWindowClass(instance)) {
+            AppendLog(&p->app, "Classe de la fenetre principale non enregistree");
+            exitCode = 1;
+        } else if (!(window = CreateMainWindow(p, x, y, stored.width, stored.height))) {
+            AppendLog(&p->app, "Fenetre principale impossible a creer");
+            exitCode = 1;
+        }
     }
     if (window) {
         int show;
@@ -165,5 +197,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         ReleaseMutex(mutex);
         CloseHandle(mutex);
     }
-    return audio.ok ? 0 : 1;
+    DeleteFonts(p->ui.fonts);
+    return exitCode;
 }
