@@ -15,7 +15,7 @@
 namespace {
 
 EngineEvent Ev(EngineEventKind kind, int32_t value = 0, const std::string &in = "", const std::string &out = "") {
-    return EngineEvent{kind, value, in, out};
+    return EngineEvent{kind, value, in, out, std::string()};
 }
 
 TEST(EngineActions, EveryEventHasItsTextOrItsButton) {
@@ -48,6 +48,10 @@ TEST(EngineActions, EveryEventHasItsTextOrItsButton) {
         {Ev(K::ReplayStarted, 0), "▶ Réécoute : ta voix TRAITÉE."},
         {Ev(K::ReplayEnded), "Réécoute terminée."},
         {Ev(K::ReplayLost), "Erreur audio : la réécoute s'est arrêtée (casque débranché ?)"},
+        // A stream that came back shows the running state; the headset says its name.
+        {Ev(K::DeviceBack, 48000, "Micro (USB)", "CABLE Input"), "En marche  ·  48000 Hz  ·  Micro (USB)  →  CABLE Input"},
+        {Ev(K::DevicesChanged), ""},
+        {EngineEvent{K::MonitorBack, 0, "", "", "Casque (USB)"}, "Périphérique revenu : Casque (USB)"},
     };
     for (const Case &c : cases) EXPECT_EQ(EngineEventStatus(c.event), c.status) << (int)c.event.kind;
 }
@@ -166,9 +170,10 @@ TEST(EngineActions, TheAutomaticChoiceIsShownInTheComboBoxes) {
     delete e;
 }
 
-// A restart after a pack change that fails must not leave the tooltip
-// saying that the engine runs.
-TEST(EngineActions, AFailedRestartAfterAPackChangeSaysStoppedInTheTooltip) {
+// A pack change while the engine runs hands the new pads over without a
+// stop: no device is opened again (one that would now fail to open is never
+// asked), the engine, its caption and its tooltip stay running.
+TEST(EngineActions, APackChangeWhileRunningNeverStopsTheEngine) {
     FakeBackend fake;
     fake.capture = {"Micro"};
     fake.playback = {"CABLE Input"};
@@ -185,11 +190,14 @@ TEST(EngineActions, AFailedRestartAfterAPackChangeSaysStoppedInTheTooltip) {
     ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     EXPECT_EQ(ui.trayTip, "Orvalen — en marche");
 
+    const std::string caption = ui.startText;
     fake.initResult = MA_NO_DEVICE;
     RunCommand(&ui.shell, IDC_PACK_BASE + 1, 0);
-    EXPECT_FALSE(e->engineRunning);
-    EXPECT_EQ(ui.startText, "▶   DÉMARRER");
-    EXPECT_EQ(ui.trayTip, "Orvalen — arrêté");
+    EXPECT_EQ(sounds.currentPack, 1);
+    EXPECT_TRUE(e->engineRunning);
+    EXPECT_EQ(ui.startText, caption);
+    EXPECT_EQ(ui.trayTip, "Orvalen — en marche");
+    for (const std::string &st : ui.statuses) EXPECT_EQ(st.find("Erreur"), std::string::npos) << st;
     ShutdownEngine(e);
     delete e;
 }

@@ -295,6 +295,12 @@ TEST(EngineMonitor, HeadsetThatStopsByItselfIsClosedAndReportedOnceOwnStopsAreNo
     EXPECT_EQ(ui.statuses.size(), before + 1);
 
     // The program's own stops: reopening, a restart, a stop. None is a loss.
+    // (The awaited monitor made the lists be read again, which dropped the
+    // made-up headset entry: it is put back.)
+    if (e->playbackCount < 2) {
+        ASSERT_TRUE(AddNullHeadsetEntry(e));
+        e->choice.selected[2] = 1;
+    }
     ASSERT_TRUE(StartMonitorAndShow(&ui.shell));
     ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     ASSERT_TRUE(e->monitorRunning);

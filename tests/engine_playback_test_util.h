@@ -22,21 +22,26 @@ constexpr const char *kNullHeadsetName = "Casque test";
 // named kNullHeadsetName (the same device under another name) stands for a
 // headset distinct from the output. Selections: microphone 0, output 0,
 // monitor the headset entry when there is one, else 0.
+// Adds the made-up headset entry (the null device under another name) to
+// the playback list. A re-enumeration drops it again.
+inline bool AddNullHeadsetEntry(Engine *e) {
+    auto *list = (ma_device_info *)std::realloc(e->playbackDevices, 2 * sizeof(ma_device_info));
+    if (!list) return false;
+    list[1] = list[0];
+    std::memset(list[1].name, 0, sizeof list[1].name);
+    std::strncpy(list[1].name, kNullHeadsetName, sizeof list[1].name - 1);
+    e->playbackDevices = list;
+    e->playbackCount = 2;
+    return true;
+}
+
 inline bool InitNullEngine(Engine *e, AppState *app, FakeUi *ui, bool headsetEntry) {
     ConnectFakeUi(e, app, ui);
     ma_backend null = ma_backend_null;
     if (!InitEngine(e, &null, 1)) return false;
     EnumerateDevices(e);
     if (!e->contextOk || e->captureCount < 1 || e->playbackCount < 1) return false;
-    if (headsetEntry) {
-        auto *list = (ma_device_info *)std::realloc(e->playbackDevices, 2 * sizeof(ma_device_info));
-        if (!list) return false;
-        list[1] = list[0];
-        std::memset(list[1].name, 0, sizeof list[1].name);
-        std::strncpy(list[1].name, kNullHeadsetName, sizeof list[1].name - 1);
-        e->playbackDevices = list;
-        e->playbackCount = 2;
-    }
+    if (headsetEntry && !AddNullHeadsetEntry(e)) return false;
     e->choice.selected[0] = 0;
     e->choice.selected[1] = 0;
     e->choice.selected[2] = headsetEntry ? 1 : 0;

@@ -370,3 +370,54 @@ TEST_F(LiveUnplug, UnpluggedWhileRunningIsReportedAndStopsCleanly) {
     Ticks(&rig, 0.5);
     EXPECT_EQ(rig.statuses.size(), said);
 }
+
+// The cable's sink goes away while the engine runs and comes back: the
+// error shows and the engine stops, then it runs again by itself within
+// 3 s of the sink's return, says which device came back, and the voice is
+// on the cable again (recorded from its monitor).
+class LiveReturn : public LiveDeviceGone {};
+
+TEST_F(LiveReturn, TheCableUnloadedAndLoadedAgainBringsTheVoiceBackByItself) {
+    ASSERT_EQ(RunPactl(*server, "set-sink-volume voice_feed 1.0"), 0);
+    LiveRig rig;
+    ASSERT_TRUE(rig.Init());
+    ASSERT_TRUE(StartEngineAndShow(&rig.shell));
+    auto waitFor = [&](auto done, double seconds) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done() && std::chrono::steady_clock::now() < deadline) Ticks(&rig, 0.1);
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return rig.e->meters.frames_done.load() > kRate; }, 20));
+
+    ASSERT_TRUE(Unplug("cable"));
+    ASSERT_TRUE(waitFor([&] { return !rig.e->engineRunning; }, 20));
+    EXPECT_TRUE(rig.SawStatus(kDeviceLostText));
+    Ticks(&rig, 2);  // gone: nothing comes back
+    EXPECT_FALSE(rig.e->engineRunning);
+
+    // The module's own quotes go through the shell inside double quotes.
+    std::string said;
+    ASSERT_EQ(RunPactl(*server,
+                       std::string("load-module module-null-sink sink_name=cable rate=48000 channels=2 "
+                                   "format=float32le \"sink_properties='device.description=\\\"") +
+                           kLiveCableName + "\\\"'\"",
+                       &said),
+              0)
+        << said;
+    const auto back = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return rig.e->engineRunning; }, 10));
+    EXPECT_LE(std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count(), 3.0);
+    EXPECT_TRUE(rig.SawStatus(std::string(kDeviceBackPrefix) + kLiveCableName));
+    EXPECT_EQ(rig.statuses.back().rfind("En marche", 0), 0u) << rig.statuses.back();
+    ASSERT_FALSE(rig.captions.empty());
+    EXPECT_EQ(rig.captions.back(), kStopText);
+
+    // The voice is on the cable again.
+    PulseClient pulse;
+    ASSERT_TRUE(pulse.ok);
+    SourceTap tap;
+    ASSERT_TRUE(OpenTap(&pulse.ctx, "cable.monitor", 4.0, &tap));
+    const uint32_t from = RecordMore(&tap, &rig, 3.0);
+    EXPECT_GT(TapLoudestWindowDb(&tap, from, from + 3 * kRate), -40.0);
+    CloseTap(&tap);
+}

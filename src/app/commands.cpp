@@ -94,12 +94,6 @@ void OnMonitorToggle(Shell *s) {
     SaveSettings(s->app);
 }
 
-// Starts the engine again after a stop that only made room for a change.
-// A restart that fails leaves it stopped, and the tooltip must say so.
-void RestartEngine(Shell *s) {
-    if (!StartEngineAndShow(s)) ShowTrayTip(s);
-}
-
 void OnOpenSounds(Shell *s) {
     CreateFolder(s->app->soundsDir);
     std::string folder = CurrentPackFolder(s->sounds, s->app->soundsDir);
@@ -107,14 +101,22 @@ void OnOpenSounds(Shell *s) {
     if (s->hooks.openFolder) s->hooks.openFolder(s->hooks.user, folder);
 }
 
+// The new pads replace the old ones while the voice goes on.
+void SwapPadsAndShow(Shell *s) {
+    EngineReport r;
+    SwapSoundPack(s->sounds, s->engine, s->app, &r);
+    if (!r.events.empty()) {
+        ShowStartCaption(s);
+        ShowEngineReport(s, r);
+        ShowTrayTip(s);
+    }
+}
+
 void OnReloadSounds(Shell *s) {
-    const bool wasRunning = s->engine->engineRunning;
-    StopEngineAndShow(s);
     ScanSoundPacks(s->sounds, s->app);
-    LoadSoundPack(s->sounds, s->app);
+    SwapPadsAndShow(s);
     RefreshPadLabels(s);
     RefreshPackButtons(s);
-    if (wasRunning) RestartEngine(s);
     Relayout(s, false);
     SetStatus(s->app, "Table de sons rechargée : " + std::to_string(s->sounds->padCount) + " sons.");
 }
@@ -122,14 +124,11 @@ void OnReloadSounds(Shell *s) {
 void OnPack(Shell *s, int k) {
     SoundBoard *sb = s->sounds;
     if (k < sb->packCount && k != sb->currentPack) {
-        const bool wasRunning = s->engine->engineRunning;
-        StopEngineAndShow(s);
         sb->currentPack = k;
         // Written even in self-test mode: picking a pack is the user's own act.
         SaveSettingsKey(s->app, "opt", "pack", sb->packFolders[k]);
-        LoadSoundPack(sb, s->app);
+        SwapPadsAndShow(s);
         RefreshPadLabels(s);
-        if (wasRunning) RestartEngine(s);
         Relayout(s, false);
         SetStatus(s->app, "Pack de sons « " + sb->packLabels[k] + " » : " + std::to_string(sb->padCount) + " sons.");
     }

@@ -112,6 +112,9 @@ struct ShellHooks {
     void (*applySkin)(void *user) = nullptr;
     void (*setAutostart)(void *user, bool on) = nullptr;
     void (*updateKeyboardHook)(void *user) = nullptr;
+    // The three device combo boxes filled again from the engine's lists and
+    // choice (a chosen device that left shows as absent).
+    void (*refillDeviceLists)(void *user) = nullptr;
 };
 
 // The program's state as the command table sees it.
@@ -120,6 +123,9 @@ struct Shell {
     Engine *engine = nullptr;
     SoundBoard *sounds = nullptr;
     ShellHooks hooks;
+    // The device lists are on screen (the window is shown): they follow the
+    // machine's devices by a re-enumeration every second.
+    bool listsShown = false;
 };
 
 // Runs the command of a command message.

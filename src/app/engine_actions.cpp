@@ -30,6 +30,7 @@ const char *const kReplayProcessedText = "▶ Réécoute : ta voix TRAITÉE.";
 const char *const kReplayStoppedText = "Réécoute arrêtée.";
 const char *const kReplayEndedText = "Réécoute terminée.";
 const char *const kReplayLostText = "Erreur audio : la réécoute s'est arrêtée (casque débranché ?)";
+const char *const kDeviceBackPrefix = "Périphérique revenu : ";
 const char *const kRecordAgainText = "⏺   Refaire un enregistrement (10 s)";
 
 namespace {
@@ -67,7 +68,10 @@ std::string EngineEventStatus(const EngineEvent &ev) {
     using K = EngineEventKind;
     switch (ev.kind) {
     case K::Started:
+    case K::DeviceBack:
         return "En marche  ·  " + std::to_string(ev.value) + " Hz  ·  " + ev.inName + "  →  " + ev.outName;
+    case K::DevicesChanged: return std::string();
+    case K::MonitorBack: return kDeviceBackPrefix + ev.deviceName;
     case K::PickDevices: return kPickDevicesText;
     case K::OpenFailed: return "Erreur audio : " + ShortResultText(ev.value);
     case K::StartFailed: return "Erreur au démarrage : " + ShortResultText(ev.value);
@@ -94,7 +98,14 @@ bool ShowEngineReport(Shell *s, const EngineReport &r) {
     for (const EngineEvent &ev : r.events) {
         if (ev.kind == EngineEventKind::RecordProgress) SetText(s, IDC_REC, RecordProgressText(ev.value));
         else if (ev.kind == EngineEventKind::RecordFull) SetText(s, IDC_REC, kRecordAgainText);
-        else SetStatus(s->app, EngineEventStatus(ev));
+        else if (ev.kind == EngineEventKind::DevicesChanged) {
+            if (s->hooks.refillDeviceLists) s->hooks.refillDeviceLists(s->hooks.user);
+        } else {
+            // Which device came back goes to the log, then the status line
+            // shows the running state as after any start.
+            if (ev.kind == EngineEventKind::DeviceBack) SetStatus(s->app, kDeviceBackPrefix + ev.deviceName);
+            SetStatus(s->app, EngineEventStatus(ev));
+        }
     }
     return r.ok;
 }
@@ -109,7 +120,7 @@ void ShowTrayTip(Shell *s) {
 
 void TakeDeviceChoice(Shell *s) {
     if (!s->hooks.getSelection) return;
-    for (int l = 0; l < 3; l++) s->engine->choice.selected[l] = s->hooks.getSelection(s->hooks.user, kComboIds[l]);
+    for (int l = 0; l < 3; l++) ChooseDeviceEntry(s->engine, (DeviceListId)l, s->hooks.getSelection(s->hooks.user, kComboIds[l]));
 }
 
 void ChooseDevicesAndShow(Shell *s, const SavedDeviceNames &saved) {
@@ -121,6 +132,8 @@ void ChooseDevicesAndShow(Shell *s, const SavedDeviceNames &saved) {
 bool StartEngineAndShow(Shell *s) {
     const bool wasRunning = s->engine->engineRunning;
     const EngineReport r = StartEngine(s->engine, s->app->liveParams, s->app->handover);
+    // Running as asked: nothing is awaited any more.
+    if (r.ok) ForgetAwaited(&s->engine->watch);
     ShowStartCaption(s);
     ShowEngineReport(s, r);
     // A failed restart leaves the engine stopped: the tooltip must say so.
@@ -128,18 +141,27 @@ bool StartEngineAndShow(Shell *s) {
     return r.ok;
 }
 
+bool ResumeEngineAndShow(Shell *s) {
+    const EngineReport r = ResumeEngine(s->engine, s->app->liveParams, s->app->handover);
+    ShowStartCaption(s);
+    ShowEngineReport(s, r);
+    ShowTrayTip(s);
+    return r.ok;
+}
+
 void StopEngineAndShow(Shell *s) {
-    StopEngine(s->engine);
+    StopEngineByUser(s->engine);
     ShowStartCaption(s);
 }
 
 void EngineTickAndShow(Shell *s) {
-    const EngineReport r = EngineTick(s->engine);
+    EngineReport r = EngineTick(s->engine);
+    AddEvents(&r, DeviceWatchTick(s->engine, s->app->liveParams, s->app->handover, s->listsShown, TickClockSeconds()));
     if (r.events.empty()) return;
-    const bool lost = HasEvent(r, EngineEventKind::DeviceLost);
-    if (lost) ShowStartCaption(s);
+    const bool changed = HasEvent(r, EngineEventKind::DeviceLost) || HasEvent(r, EngineEventKind::DeviceBack);
+    if (changed) ShowStartCaption(s);
     ShowEngineReport(s, r);
-    if (lost) ShowTrayTip(s);
+    if (changed) ShowTrayTip(s);
 }
 
 bool StartMonitorAndShow(Shell *s) { return ShowEngineReport(s, StartMonitor(s->engine)); }

@@ -34,6 +34,7 @@ extern const char *const kReplayProcessedText;     // "▶ Réécoute : ta voix 
 extern const char *const kReplayStoppedText;       // "Réécoute arrêtée."
 extern const char *const kReplayEndedText;         // "Réécoute terminée."
 extern const char *const kReplayLostText;          // "Erreur audio : la réécoute s'est arrêtée (casque débranché ?)"
+extern const char *const kDeviceBackPrefix;       // "Périphérique revenu : "
 // The record button once a recording is complete.
 extern const char *const kRecordAgainText;  // "⏺   Refaire un enregistrement (10 s)"
 
@@ -63,10 +64,18 @@ void ChooseDevicesAndShow(Shell *s, const SavedDeviceNames &saved);
 // (Re)starts the engine with the live voice setting; true when it runs.
 // The tooltip follows a start, and a failure when the engine ran before.
 bool StartEngineAndShow(Shell *s);
-// Stops the engine; the caption follows, the tooltip does not.
+// The start in the state the program was left in (start-up): as
+// StartEngineAndShow, but a missing cable or a failed start leaves the
+// engine waiting for its devices, to start by itself when they appear.
+bool ResumeEngineAndShow(Shell *s);
+// The user's stop: nothing comes back by itself after it; the caption
+// follows, the tooltip does not.
 void StopEngineAndShow(Shell *s);
-// The interface tick: what the engine noticed, and a lost stream's caption
-// and tooltip.
+// The interface tick: what the engine noticed, a lost stream's caption and
+// tooltip, the device lists read again when due (s->listsShown, or a device
+// awaited), and a stream or monitor that came back: the log says
+// "Périphérique revenu : NAME" and the status, caption and tooltip show the
+// running state.
 void EngineTickAndShow(Shell *s);
 // Reopens (or keeps closed) the monitor after a change of wish or headset.
 bool StartMonitorAndShow(Shell *s);

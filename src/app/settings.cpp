@@ -125,7 +125,8 @@ bool SaveSettings(AppState *app) {
         if (on >= 0) IniSet(&doc, "mon", "on", on ? "1" : "0");
     }
     IniSet(&doc, "mon", "vol", std::to_string((int)(app->monitorVolume * 100 + 0.5)));
-    IniSet(&doc, "dev", "running", app->engineRunning && *app->engineRunning ? "1" : "0");
+    const bool running = (app->engineRunning && *app->engineRunning) || (app->engineAwaited && *app->engineAwaited);
+    IniSet(&doc, "dev", "running", running ? "1" : "0");
     IniSet(&doc, "opt", "hotkeys", app->hotkeysEnabled ? "1" : "0");
     IniSet(&doc, "opt", "traymin", app->trayMinimize ? "1" : "0");
     IniSet(&doc, "opt", "tab", std::to_string(app->currentTab));

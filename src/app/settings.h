@@ -43,6 +43,9 @@ struct AppState {
     // The engine's own running flag, which the settings file records
     // (nullptr: recorded as stopped).
     const bool *engineRunning = nullptr;
+    // Raised while the engine waits for a lost device to come back: it is
+    // recorded as running, since it will run again by itself.
+    const bool *engineAwaited = nullptr;
     bool selfTestMode = false;
     // How the read of the settings file went at start-up. Anything but Ok
     // or Missing (a file held open by another program, one over the size

@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "engine/engine_events.h"
+
 struct AppState;
+struct Engine;
 struct SoundBoard;
 
 // Shown (and logged) when a load is asked for while the engine plays from
@@ -20,3 +23,9 @@ void ScanSoundPacks(SoundBoard *sb, const AppState *app);
 // to the log; returns that line. While an engine plays from the board,
 // nothing changes: the refusal goes to the status line and "" is returned.
 std::string LoadSoundPack(SoundBoard *sb, AppState *app);
+// Loads the current pack beside the one that plays, hands its pads to the
+// engine at a block boundary (the pads that were playing fade out over that
+// block) and frees the old pads once the audio thread has let go of them:
+// the voice never stops. Logs and returns the summary line; *report gets
+// the hand-over's events (a stream that died meanwhile).
+std::string SwapSoundPack(SoundBoard *sb, Engine *e, AppState *app, EngineReport *report);

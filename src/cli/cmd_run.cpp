@@ -3,7 +3,11 @@
 // chooses the devices as the program does (a given TEXT stands for the name
 // saved in the settings), runs the engine, and the headset monitor when
 // --monitor is given, printing the status texts and one line of meters per
-// second, until S seconds have passed or Ctrl+C. Writes no file.
+// second, until S seconds have passed or Ctrl+C. A device lost on the way
+// is waited for: when it is back (same name) the engine starts again by
+// itself, each event on a line of its own. Writes no file. Exit status 1
+// when the engine could not start, or was still waiting for its device at
+// the end.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -92,11 +96,11 @@ int CmdRun(int argc, char **argv) {
         while (!g_interrupted) {
             std::this_thread::sleep_for(std::chrono::milliseconds(33));
             EngineTickAndShow(&cli.shell);
-            if (!e->engineRunning) { status = 1; break; }  // the device went away; already reported
             inPeak = std::max(inPeak, e->meters.in_peak.load());
             outPeak = std::max(outPeak, e->meters.out_peak.load());
             auto now = std::chrono::steady_clock::now();
             if (now >= nextLine) {
+                if (e->engineRunning)
                 std::printf("in %6.1f dBFS  out %6.1f dBFS  agc %+5.1f dB  lim %4.1f dB  mon %llu frames, %llu underruns\n",
                             Dbfs(inPeak), Dbfs(outPeak), e->meters.agc_gain_db.load(), e->meters.limiter_db.load() + 0.0f,
                             (unsigned long long)e->mon_frames.load(), (unsigned long long)e->mon_underruns.load());
@@ -108,6 +112,7 @@ int CmdRun(int argc, char **argv) {
         }
         std::signal(SIGINT, SIG_DFL);
         const bool stillRunning = e->engineRunning;
+        if (!stillRunning) status = 1;  // lost, and not back
         StopEngineAndShow(&cli.shell);
         if (stillRunning) SetStatus(&app, kStoppedText);
         std::printf("%llu frames processed\n", (unsigned long long)e->meters.frames_done.load());

@@ -52,21 +52,86 @@ static ma_device_info *CopyList(const ma_device_info *src, ma_uint32 count) {
     return dst;
 }
 
-void EnumerateDevices(Engine *e) {
-    e->captureCount = 0;
-    e->playbackCount = 0;
-    if (!e->contextOk) return;
-    ma_device_info *play = nullptr, *cap = nullptr;
-    ma_uint32 playCount = 0, capCount = 0;
-    if (ma_context_get_devices(&e->context, &play, &playCount, &cap, &capCount) != MA_SUCCESS) {
-        playCount = capCount = 0;
-    }
+int FindDeviceByName(const std::string *names, int count, const std::string &name) {
+    if (name.empty()) return -1;
+    for (int i = 0; i < count; i++)
+        if (names[i] == name) return i;
+    return -1;
+}
+
+void SetDeviceLists(Engine *e, const ma_device_info *capture, uint32_t captureCount, const ma_device_info *playback,
+                    uint32_t playbackCount) {
     std::free(e->captureDevices);
     std::free(e->playbackDevices);
-    e->captureDevices = CopyList(cap, capCount);
-    e->playbackDevices = CopyList(play, playCount);
-    e->captureCount = e->captureDevices ? capCount : 0;
-    e->playbackCount = e->playbackDevices ? playCount : 0;
+    e->captureDevices = CopyList(capture, captureCount);
+    e->playbackDevices = CopyList(playback, playbackCount);
+    e->captureCount = e->captureDevices ? captureCount : 0;
+    e->playbackCount = e->playbackDevices ? playbackCount : 0;
+}
+
+void EnumerateDevices(Engine *e) {
+    ma_device_info *play = nullptr, *cap = nullptr;
+    ma_uint32 playCount = 0, capCount = 0;
+    if (!e->contextOk || ma_context_get_devices(&e->context, &play, &playCount, &cap, &capCount) != MA_SUCCESS) {
+        play = cap = nullptr;
+        playCount = capCount = 0;
+    }
+    SetDeviceLists(e, cap, capCount, play, playCount);
+}
+
+std::vector<std::string> DeviceTexts(const Engine *e, DeviceListId list) {
+    const uint32_t count = list == DeviceListId::Input ? e->captureCount : e->playbackCount;
+    std::vector<std::string> names(count);
+    for (uint32_t i = 0; i < count; i++) names[i] = DeviceDisplayText(e, list, (int)i);
+    return names;
+}
+
+void ChooseDeviceEntry(Engine *e, DeviceListId list, int index) {
+    const int l = (int)list;
+    const std::string text = DeviceDisplayText(e, list, index);
+    if (list == DeviceListId::Output && index != e->choice.selected[l]) e->choice.cableAwaited = false;
+    e->choice.selected[l] = index;
+    // The absent line (or no entry): the held name stays.
+    if (!text.empty()) e->choice.names[l] = text;
+}
+
+bool ChosenDeviceAbsent(const Engine *e, DeviceListId list) {
+    const int l = (int)list;
+    return !e->choice.names[l].empty() && DeviceDisplayText(e, list, e->choice.selected[l]) != e->choice.names[l];
+}
+
+bool ReselectDevices(Engine *e, const std::vector<std::string> &beforeCapture,
+                     const std::vector<std::string> &beforePlayback) {
+    const std::vector<std::string> cap = DeviceTexts(e, DeviceListId::Input);
+    const std::vector<std::string> play = DeviceTexts(e, DeviceListId::Output);
+    for (int l = 0; l < 3; l++) {
+        const std::vector<std::string> &names = l == (int)DeviceListId::Input ? cap : play;
+        DeviceChoice &c = e->choice;
+        if (c.names[l].empty()) {
+            // Nothing held: only an entry that no longer exists is let go.
+            if (c.selected[l] >= (int)names.size()) c.selected[l] = -1;
+            continue;
+        }
+        c.selected[l] = FindDeviceByName(names.data(), (int)names.size(), c.names[l]);
+    }
+    if (e->choice.cableAwaited) {
+        bool matched = false;
+        const int i = ChooseDeviceIndex(play.data(), (int)play.size(), std::string(),
+                                        DeviceSearchTexts(DeviceListId::Output), &matched);
+        if (matched) {
+            e->choice.selected[(int)DeviceListId::Output] = i;
+            e->choice.names[(int)DeviceListId::Output] = play[i];
+            e->choice.cableAwaited = false;
+        }
+    }
+    return cap != beforeCapture || play != beforePlayback;
+}
+
+bool RefreshDevices(Engine *e) {
+    const std::vector<std::string> cap = DeviceTexts(e, DeviceListId::Input);
+    const std::vector<std::string> play = DeviceTexts(e, DeviceListId::Output);
+    EnumerateDevices(e);
+    return ReselectDevices(e, cap, play);
 }
 
 SavedDeviceNames ReadSavedDeviceNames(const std::string &settingsPath) {
@@ -81,10 +146,10 @@ SavedDeviceNames ReadSavedDeviceNames(const std::string &settingsPath) {
 }
 
 static void ChooseOne(Engine *e, DeviceListId list, const std::string &saved, bool *matched) {
-    const uint32_t count = list == DeviceListId::Input ? e->captureCount : e->playbackCount;
-    std::vector<std::string> names(count);
-    for (uint32_t i = 0; i < count; i++) names[i] = DeviceDisplayText(e, list, (int)i);
-    e->choice.selected[(int)list] = ChooseDeviceIndex(names.data(), (int)count, saved, DeviceSearchTexts(list), matched);
+    const std::vector<std::string> names = DeviceTexts(e, list);
+    const int i = ChooseDeviceIndex(names.data(), (int)names.size(), saved, DeviceSearchTexts(list), matched);
+    e->choice.selected[(int)list] = i;
+    e->choice.names[(int)list] = i < (int)names.size() ? names[i] : std::string();
 }
 
 EngineReport ChooseDevices(Engine *e, const SavedDeviceNames &saved) {
@@ -93,6 +158,7 @@ EngineReport ChooseDevices(Engine *e, const SavedDeviceNames &saved) {
     bool matched = true;
     ChooseOne(e, DeviceListId::Input, saved.in, &matched);
     ChooseOne(e, DeviceListId::Output, saved.out, &matched);
+    e->choice.cableAwaited = !matched;
     if (!matched) AddEvent(&r, EngineEventKind::CableMissing);
     ChooseOne(e, DeviceListId::Monitor, saved.mon, &matched);
     return r;

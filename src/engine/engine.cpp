@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #include "base/text.h"
 #include "engine/device_list.h"
@@ -193,8 +194,13 @@ EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *ha
     a->flags = &e->flags;
     a->meters = &e->meters;
     e->flags.handover = handover;
-    a->pads = e->sounds ? e->sounds->padSounds : nullptr;
-    a->padCount = e->sounds ? e->sounds->padCount : 0;
+    // The stream plays from its own copy of the pads, which a hand-over
+    // replaces while it runs; none is pending now.
+    a->padCount = e->sounds ? std::max(0, std::min(e->sounds->padCount, kMaxPads)) : 0;
+    for (int k = 0; k < kMaxPads; k++) a->padTable[k] = k < a->padCount ? e->sounds->padSounds[k] : PadSound();
+    a->pads = a->padTable;
+    e->flags.padHandover.taken.store(e->flags.padHandover.asked.load(std::memory_order_relaxed),
+                                     std::memory_order_relaxed);
     // A hand-over left pending from before the start must not bring back an
     // older setting: the slots take the setting the chain starts with and
     // the flag is cleared, so the first block does not redo the coefficients.
@@ -213,8 +219,10 @@ EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *ha
 
     ResetStallWatch(&e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed));
     SetEngineRunning(e, true);
+    e->watch.awaitStream = false;
     report.ok = true;
-    report.events.push_back(EngineEvent{EngineEventKind::Started, (int32_t)e->device.sampleRate, e->inName, e->outName});
+    report.events.push_back(
+        EngineEvent{EngineEventKind::Started, (int32_t)e->device.sampleRate, e->inName, e->outName, std::string()});
     const EngineReport monitor = StartMonitor(e);
     AddEvents(&report, monitor);
     return report;
@@ -232,8 +240,125 @@ EngineReport EngineTick(Engine *e) {
         DeviceGone(&e->device, &e->deviceLost, &e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed))) {
         StopEngine(e);
         AddEvent(&report, EngineEventKind::DeviceLost);
+        // The user asked for it to run: it comes back with its devices.
+        e->watch.awaitStream = true;
+        e->watch.lossUnseen = true;
+        for (bool &m : e->missingWhileAwaited) m = false;
     }
-    AddEvents(&report, MonitorTick(e));
+    const EngineReport monitor = MonitorTick(e);
+    for (const EngineEvent &ev : monitor.events)
+        if (ev.kind == EngineEventKind::MonitorLost && e->choice.monitorOn) e->watch.awaitMonitor = true;
+    AddEvents(&report, monitor);
     AddEvents(&report, RecorderTick(e));
+    return report;
+}
+
+static bool Present(const Engine *e, DeviceListId list) {
+    const int i = SelectedIndex(e, list);
+    const uint32_t count = list == DeviceListId::Input ? e->captureCount : e->playbackCount;
+    return i >= 0 && (uint32_t)i < count;
+}
+
+EngineReport DeviceWatchTick(Engine *e, const VoiceParams &params, ParamHandover *handover, bool listsShown,
+                             double now) {
+    EngineReport report;
+    report.ok = true;
+    DeviceWatch &w = e->watch;
+    if (w.lossUnseen) NoteStreamLost(&w, now);
+    if (RescanDue(w, now, listsShown)) {
+        w.lastScan = now;
+        if (RefreshDevices(e)) AddEvent(&report, EngineEventKind::DevicesChanged);
+        if (w.awaitStream) {
+            if (!Present(e, DeviceListId::Input)) e->missingWhileAwaited[(int)DeviceListId::Input] = true;
+            if (!Present(e, DeviceListId::Output)) e->missingWhileAwaited[(int)DeviceListId::Output] = true;
+        }
+    }
+    // Never on the stand-in of a missing cable: the voice would go out of
+    // the speakers.
+    const bool streamDevices =
+        Present(e, DeviceListId::Input) && Present(e, DeviceListId::Output) && !e->choice.cableAwaited;
+    if (!e->engineRunning && StreamReturnDue(w, now, streamDevices)) {
+        w.lastStreamTry = now;
+        EngineReport r = StartEngine(e, params, handover);
+        if (r.ok) {
+            w.awaitStream = false;
+            std::string back;
+            for (int l = 0; l < 2; l++) {
+                if (!e->missingWhileAwaited[l]) continue;
+                if (!back.empty()) back += ", ";
+                back += l == (int)DeviceListId::Input ? e->inName : e->outName;
+            }
+            // Lost without leaving the lists (a driver that stopped): the
+            // output is what the voice came back on.
+            if (back.empty()) back = e->outName;
+            for (EngineEvent &ev : r.events) {
+                if (ev.kind != EngineEventKind::Started) continue;
+                ev.kind = EngineEventKind::DeviceBack;
+                ev.deviceName = back;
+            }
+            if (e->monitorRunning) w.awaitMonitor = false;
+            AddEvents(&report, r);
+        }
+    }
+    const bool headset = Present(e, DeviceListId::Monitor);
+    if (!e->monitorRunning && MonitorReturnDue(w, now, e->engineRunning, headset)) {
+        w.lastMonitorTry = now;
+        if (!e->choice.monitorOn) {
+            w.awaitMonitor = false;
+        } else if (StartMonitor(e).ok) {
+            w.awaitMonitor = false;
+            EngineEvent ev{EngineEventKind::MonitorBack, 0, std::string(), std::string(),
+                           SelectedDeviceText(e, DeviceListId::Monitor)};
+            report.events.push_back(ev);
+        }
+    }
+    return report;
+}
+
+EngineReport ResumeEngine(Engine *e, const VoiceParams &params, ParamHandover *handover) {
+    ForgetAwaited(&e->watch);
+    for (bool &m : e->missingWhileAwaited) m = false;
+    if (e->choice.cableAwaited) {
+        // Never the stand-in: the voice would go out of the speakers.
+        e->watch.awaitStream = true;
+        e->missingWhileAwaited[(int)DeviceListId::Output] = true;
+        EngineReport none;
+        none.ok = false;
+        return none;
+    }
+    EngineReport r = StartEngine(e, params, handover);
+    if (!r.ok) e->watch.awaitStream = true;
+    return r;
+}
+
+void StopEngineByUser(Engine *e) {
+    ForgetAwaited(&e->watch);
+    StopEngine(e);
+}
+
+EngineReport HandOverPads(Engine *e, const PadSound *pads, int count) {
+    EngineReport report;
+    report.ok = true;
+    if (!e->engineRunning || !e->audio) return report;
+    PadHandover *h = &e->flags.padHandover;
+    const int n = std::max(0, std::min(count, kMaxPads));
+    for (int k = 0; k < kMaxPads; k++) h->pads[k] = k < n ? pads[k] : PadSound();
+    h->count = n;
+    uint32_t ask = h->asked.load(std::memory_order_relaxed) + 1;
+    if (ask == 0) ask = 1;  // 0 never stands for a hand-over
+    h->asked.store(ask, std::memory_order_release);
+    // A block lasts about 10 ms; a second without one is a dead stream.
+    const double deadline = TickClockSeconds() + 1.0;
+    while (h->taken.load(std::memory_order_acquire) != ask) {
+        if (TickClockSeconds() > deadline) {
+            StopEngine(e);  // waits for the last callback: nothing reads the old pads after it
+            AddEvent(&report, EngineEventKind::DeviceLost);
+            e->watch.awaitStream = true;
+            e->watch.lossUnseen = true;
+            report.ok = false;
+            return report;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return report;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/device_list.h"
+#include "engine/device_watch.h"
 #include "engine/engine_events.h"
 #include "engine/process_audio.h"
 #include "miniaudio.h"
@@ -117,6 +118,11 @@ struct Engine {
     StallWatch duplexWatch;  // on meters.frames_done
     // Display texts of the devices the running stream uses (status line).
     std::string inName, outName;
+    // What is awaited after a lost device, and when the lists were last read.
+    DeviceWatch watch;
+    // The chosen devices (by DeviceListId) seen missing from the lists while
+    // the stream was awaited: the ones that come back.
+    bool missingWhileAwaited[3] = {false, false, false};
 
     // --- headset monitor (monitor.cpp) ---
     ma_device monitorDevice;
@@ -177,6 +183,29 @@ void StopEngine(Engine *e);
 // The interface's 33 ms tick: notices devices that stopped by themselves,
 // the recorder's progress and the end of a replay.
 EngineReport EngineTick(Engine *e);
+
+// The device watch's tick (see device_watch.h), on the interface thread:
+// reads the lists again when due (DevicesChanged when they changed), brings
+// back an awaited stream whose devices are back (DeviceBack; a failed try
+// stays quiet and is tried again a second later) with the voice setting
+// `params`, and an awaited monitor whose headset is back (MonitorBack).
+// `listsShown`: the device lists are on screen, so they follow the machine.
+EngineReport DeviceWatchTick(Engine *e, const VoiceParams &params, ParamHandover *handover, bool listsShown,
+                             double nowSeconds);
+// The program starts in the running state it was left in: a cable that was
+// missing (the output is a stand-in) or a start that fails leaves the stream
+// awaited instead. Events: as StartEngine, nothing when the cable is awaited.
+EngineReport ResumeEngine(Engine *e, const VoiceParams &params, ParamHandover *handover);
+// The user's own stop: also nothing is awaited any more.
+void StopEngineByUser(Engine *e);
+
+// Hands the pads of a newly loaded pack to the running stream (see
+// PadHandover) and waits until the audio thread has let go of the old ones,
+// at most about a second; afterwards the old pads' memory may be freed.
+// Without a running stream nothing is waited for (the next start reads
+// e->sounds). A stream that never takes them has stalled: it is closed
+// (which waits for its last callback) and reported lost, and so awaited.
+EngineReport HandOverPads(Engine *e, const PadSound *pads, int count);
 
 // Display text of entry `index` of a device list, "" when out of range.
 std::string DeviceDisplayText(const Engine *e, DeviceListId list, int index);

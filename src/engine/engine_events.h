@@ -16,13 +16,17 @@ enum class EngineEventKind : uint8_t {
     OpenFailed,   // refused: the device would not open; value = the library's result
     StartFailed,  // refused: it opened but would not start; value = the library's result
     DeviceLost,   // a device of the running stream stopped by itself; the engine is stopped
+    DeviceBack,   // the stream stopped by a lost device runs again by itself: as Started,
+                  // and deviceName = the device that came back
     // --- the device lists ---
     CableMissing,  // the automatic choice found no virtual cable among the outputs
+    DevicesChanged,  // the machine's devices changed: the lists were read again
     // --- the headset monitor ---
     MonitorSameDevice,   // refused: the headset is the output itself
     PickHeadset,         // refused (also a replay): no headset chosen
     HeadsetUnavailable,  // refused (also a replay): value = the library's result
     MonitorLost,         // the monitor's device stopped by itself; the monitor is closed
+    MonitorBack,         // its headset came back and the monitor runs again; deviceName = the headset
     // --- the mic test recorder ---
     EngineNotRunning,  // the recorder needs the running stream
     RecordingStarted,
@@ -38,7 +42,8 @@ enum class EngineEventKind : uint8_t {
 struct EngineEvent {
     EngineEventKind kind;
     int32_t value = 0;
-    std::string inName, outName;  // Started only
+    std::string inName, outName;  // Started and DeviceBack
+    std::string deviceName;       // DeviceBack and MonitorBack
 };
 
 // Dropping a report loses what the user must be told, hence [[nodiscard]].
@@ -48,7 +53,7 @@ struct [[nodiscard]] EngineReport {
 };
 
 inline void AddEvent(EngineReport *r, EngineEventKind kind, int32_t value = 0) {
-    r->events.push_back(EngineEvent{kind, value, std::string(), std::string()});
+    r->events.push_back(EngineEvent{kind, value, std::string(), std::string(), std::string()});
 }
 
 // Appends the events of `more` (its `ok` stays out of it).

@@ -108,6 +108,7 @@ EngineReport StartMonitor(Engine *e) {
     if (!OpenPlaybackDevice(e, &e->monitorDevice, MonitorCallback, &report)) return report;
     ResetStallWatch(&e->monitorWatch, e->mon_frames.load(std::memory_order_relaxed));
     e->monitorRunning = true;
+    e->watch.awaitMonitor = false;
     e->flags.monitorFeed.exchange(1, std::memory_order_acq_rel);
     report.ok = true;
     return report;

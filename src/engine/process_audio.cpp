@@ -89,8 +89,15 @@ void ProcessAudio(AudioContext *ctx, float *output, const float *input, uint32_t
     const double smooth = 1.0 - std::exp(-1.0 / (0.008 * rate));  // 8 ms one-pole step
     uint32_t trigger = 0;
     bool stopAll = false, muted = false, beepHeld = false;
+    uint32_t handover = 0;  // the pad hand-over this block takes; 0: none
     if (flags) {
+        const uint32_t asked = flags->padHandover.asked.load(std::memory_order_acquire);
+        if (asked != flags->padHandover.taken.load(std::memory_order_relaxed)) handover = asked;
         trigger = flags->padTriggerMask.exchange(0, std::memory_order_acq_rel);
+        // A pad asked for during the hand-over's block is one of the new
+        // pack's: it starts in the next block.
+        if (handover && trigger) flags->padTriggerMask.fetch_or(trigger, std::memory_order_acq_rel);
+        if (handover) trigger = 0;
         if (flags->handover && TakeParams(flags->handover, &ctx->chainParams)) UpdateCoefficients(cs, ctx->chainParams);
         stopAll = flags->stopAllPads.exchange(0, std::memory_order_acq_rel) != 0;
         muted = flags->micMuted.load(std::memory_order_relaxed) != 0;
@@ -202,6 +209,8 @@ void ProcessAudio(AudioContext *ctx, float *output, const float *input, uint32_t
                     }
                 }
             }
+            // The old pack's pads fade out over the hand-over's block.
+            if (handover) padSum *= 1.0 - (double)(base + (uint32_t)i + 1) / (double)frameCount;
             double u = padSum * padGain + v;
 
             if (!bypass) u = Limiter(cs, u);
@@ -225,6 +234,18 @@ void ProcessAudio(AudioContext *ctx, float *output, const float *input, uint32_t
         ctx->mute_gain = mute;
         ctx->beep_gain = beep;
         ctx->beep_phase = phase;
+    }
+
+    if (handover) {
+        PadHandover *h = &flags->padHandover;
+        const int n = std::max(0, std::min(h->count, kMaxPads));
+        for (int k = 0; k < kMaxPads; k++) {
+            ctx->padTable[k] = k < n ? h->pads[k] : PadSound();
+            ctx->pad_pos[k] = -1;
+        }
+        ctx->pads = ctx->padTable;
+        ctx->padCount = n;
+        h->taken.store(handover, std::memory_order_release);
     }
 
     // --- once per block: taps and meters ---

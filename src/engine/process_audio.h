@@ -17,6 +17,21 @@
 
 static_assert(kMaxPads == 24, "pad_pos initialiser lists 24 entries");
 
+// A new set of pads handed to the running audio thread (a sound pack loaded
+// beside the one that plays). The interface thread fills `pads` and `count`
+// and then raises `asked` (release); the audio thread takes them at the
+// start of a block, fades the pads that were playing out over that block,
+// plays the new ones from the next, and stores the number it took in
+// `taken` (release): from then on it never reads the old pads again, and
+// their memory may be freed. One hand-over at a time: the interface waits
+// for `taken` before it fills `pads` again.
+struct PadHandover {
+    PadSound pads[kMaxPads];
+    int32_t count = 0;
+    std::atomic<uint32_t> asked{0};
+    std::atomic<uint32_t> taken{0};
+};
+
 // Requests from the interface thread, taken by the audio thread once per
 // block. Every field is one 32-bit word changed with a single atomic
 // operation; nothing waits for the audio thread.
@@ -29,6 +44,7 @@ struct EngineFlags {
     std::atomic<int32_t> micMuted{0};
     std::atomic<int32_t> beepHeld{0};
     std::atomic<int32_t> monitorFeed{0};      // write the output into the monitor ring
+    PadHandover padHandover;
 };
 
 // Published after every block. Relaxed atomics: the reader may see a mix of
@@ -81,6 +97,9 @@ struct AudioContext {
                                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // -1 = silent
     const PadSound *pads = nullptr;
     int padCount = 0;
+    // The audio thread's own copy of the pads a hand-over brought (pads
+    // then points here).
+    PadSound padTable[kMaxPads];
 
     ma_pcm_rb *monitorRing = nullptr;  // nullptr: no monitor ring
     RecorderTap *recorder = nullptr;   // nullptr: no recorder

@@ -165,3 +165,32 @@ std::string PadButtonText(const SoundBoard *sb, int pad) {
     if (pad > 11) return sb->padNames[pad];
     return sb->padNames[pad] + "\nF" + std::to_string(pad + 1);
 }
+
+std::string LoadSoundPackBeside(const SoundBoard &sb, SoundBoard *fresh, const std::string &soundsDir) {
+    for (int i = 0; i < kMaxPacks; i++) {
+        fresh->packFolders[i] = sb.packFolders[i];
+        fresh->packLabels[i] = sb.packLabels[i];
+    }
+    fresh->packCount = sb.packCount;
+    fresh->currentPack = sb.currentPack;
+    fresh->inUse = false;
+    return LoadSoundPackIn(fresh, soundsDir);
+}
+
+void TakeLoadedPads(SoundBoard *sb, SoundBoard *fresh) {
+    for (int i = 0; i < kMaxPads; i++) {
+        std::swap(sb->padSounds[i], fresh->padSounds[i]);
+        // A swap of vectors exchanges their blocks: no sample moves.
+        sb->padBlocks[i].swap(fresh->padBlocks[i]);
+        std::swap(sb->padNames[i], fresh->padNames[i]);
+    }
+    std::swap(sb->padCount, fresh->padCount);
+    std::swap(sb->filesLoaded, fresh->filesLoaded);
+    // The built-in sounds' blocks move with their views the same way.
+    for (int i = 0; i < kBuiltinCount; i++) {
+        sb->builtin.blocks[i].swap(fresh->builtin.blocks[i]);
+        std::swap(sb->builtin.sounds[i], fresh->builtin.sounds[i]);
+    }
+    std::swap(sb->builtin.builtinReady, fresh->builtin.builtinReady);
+    std::swap(sb->builtin.synthNoise, fresh->builtin.synthNoise);
+}

@@ -78,6 +78,17 @@ void ListPackSoundFiles(const std::string &folder, std::vector<std::string> *nam
 // string.
 std::string LoadSoundPackIn(SoundBoard *sb, const std::string &soundsDir);
 
+// A change of pack while the stream plays: loads sb's current pack into
+// `fresh`, a board of its own, and leaves sb and the pads it plays alone
+// (the slow part, decoding, happens while the voice goes on). Returns the
+// summary line.
+std::string LoadSoundPackBeside(const SoundBoard &sb, SoundBoard *fresh, const std::string &soundsDir);
+// Once the audio thread plays fresh's pads: sb takes them (and its names),
+// fresh takes sb's old ones, to be freed with it. The pack list and inUse
+// stay sb's. The samples do not move, so the pads the audio thread holds
+// stay valid.
+void TakeLoadedPads(SoundBoard *sb, SoundBoard *fresh);
+
 // Text of pad button i: its name, followed on a second line by the global
 // shortcut "F1" to "F12" for the first twelve pads.
 std::string PadButtonText(const SoundBoard *sb, int pad);
