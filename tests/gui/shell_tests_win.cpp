@@ -395,6 +395,71 @@ TEST_F(GuiTray, MinimiseHidesOnlyWhenTheIconExistsAndTheIconBringsItBack) {
     EXPECT_EQ(Close(), 0u);
 }
 
+// The program's icon (its window, id 1) as the notification area holds it:
+// a change of its tip succeeds only while the icon is there.
+bool ProgramIconPresent(HWND program) {
+    NOTIFYICONDATAW nid = {};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = program;
+    nid.uID = 1;
+    nid.uFlags = NIF_TIP;
+    lstrcpynW(nid.szTip, L"Orvalen", 128);
+    return Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
+}
+
+TEST_F(GuiTray, ARestartedTaskbarGetsTheIconBack) {
+    if (!PlatformTray()) GTEST_SKIP() << "the notification area here takes no icon";
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return ProgramIconPresent(w); }, 3000));
+    // The taskbar dies with every icon in it, then says it is back.
+    NOTIFYICONDATAW nid = {};
+    nid.cbSize = sizeof nid;
+    nid.hWnd = w;
+    nid.uID = 1;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &nid));
+    ASSERT_FALSE(ProgramIconPresent(w));
+    PostMessageW(w, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return ProgramIconPresent(w); }, 3000)) << "icon not added again";
+    // Announced while the icon is still there, it stays one icon that works:
+    // minimising still hides the window in it.
+    PostMessageW(w, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    Sync(w);
+    EXPECT_TRUE(ProgramIconPresent(w));
+    ShowWindow(w, SW_MINIMIZE);
+    Sync(w);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(w); }, 2000));
+    PostMessageW(w, kTrayMessage, 1, WM_LBUTTONUP);
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(w) && !IsIconic(w); }, 3000));
+    EXPECT_EQ(Close(), 0u);
+}
+
+TEST_F(GuiTray, TheEndOfTheSessionWritesWhatACloseWrites) {
+    HWND w = Start();
+    ASSERT_NE(w, nullptr);
+    const SIZE size = SetClientSize(w, 1300, 820);
+    ASSERT_EQ(size.cx, 1300);
+    Sync(w);
+    RECT r;
+    GetWindowRect(w, &r);
+    std::string v;
+    EXPECT_FALSE(IniFileValue(box.settingsPath, "win", "w", &v) && v == std::to_string(r.right - r.left));
+    // Windows asks, then ends the session: the program may be ended without
+    // a close after this, so the placement is written now.
+    EXPECT_EQ(SendMessageW(w, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    SendMessageW(w, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    ASSERT_TRUE(IniFileValue(box.settingsPath, "win", "w", &v));
+    EXPECT_EQ(v, std::to_string(r.right - r.left));
+    ASSERT_TRUE(IniFileValue(box.settingsPath, "win", "h", &v));
+    EXPECT_EQ(v, std::to_string(r.bottom - r.top));
+    ASSERT_TRUE(IniFileValue(box.settingsPath, "dev", "running", &v));
+    EXPECT_EQ(v, "0");
+    // A session that goes on after all changes nothing, and the window lives.
+    SendMessageW(w, WM_ENDSESSION, FALSE, 0);
+    EXPECT_TRUE(IsWindow(w));
+    EXPECT_EQ(Close(), 0u);
+}
+
 TEST_F(GuiTray, RightClickShowsTheMenuWithoutTheWindowAndItsItemsAct) {
     HWND w = Start();
     ASSERT_NE(w, nullptr);

@@ -88,6 +88,7 @@ void FillWindowHooks(Program *p) {
     h.applySkin = [](void *u) { ApplySkin(&ProgramOf(u)->ui); };
     h.setAutostart = [](void *, bool on) { SetAutostart(on); };
     h.updateKeyboardHook = [](void *u) { UpdateKeyboardHook(ProgramOf(u)); };
+    h.refillDeviceLists = [](void *u) { RefillDeviceCombos(&ProgramOf(u)->ui, ProgramOf(u)->engine); };
 }
 
 // --- creation -----------------------------------------------------------------
@@ -119,7 +120,7 @@ bool OnCreate(Program *p, HWND w) {
 
     const bool runningAtClose = IniReadInt(p->app.settingsPath, "dev", "running", 0) != 0;
     if (p->options.selfTestMode) StartSelfTest(p);
-    else if (p->options.startMinimized || runningAtClose) StartEngineAndShow(&p->shell);
+    else if (p->options.startMinimized || runningAtClose) ResumeEngineAndShow(&p->shell);
     // Last, so that no other start-up message hides it.
     ReportSettingsLoad(&p->app);
     return true;
@@ -127,17 +128,23 @@ bool OnCreate(Program *p, HWND w) {
 
 // --- close sequence -----------------------------------------------------------
 
-void OnClose(Program *p, HWND w) {
-    if (!p->app.selfTestMode) {
-        WINDOWPLACEMENT wp = {};
-        wp.length = sizeof wp;
-        if (!p->fullScreen && GetWindowPlacement(w, &wp)) {
-            const RECT &r = wp.rcNormalPosition;
-            SaveWindowPlacement(&p->app, r.right - r.left, r.bottom - r.top, IsZoomed(w) != 0);
-        }
-        // Before the engine stops, so that `running` says whether it ran.
-        SaveSettings(&p->app);
+// What a close keeps: the window's placement and, while the engine still
+// runs, the settings with `running`. Also at the end of the user's session,
+// when Windows may end the process without a close.
+void SaveForNextStart(Program *p, HWND w) {
+    if (p->app.selfTestMode) return;
+    WINDOWPLACEMENT wp = {};
+    wp.length = sizeof wp;
+    if (!p->fullScreen && GetWindowPlacement(w, &wp)) {
+        const RECT &r = wp.rcNormalPosition;
+        SaveWindowPlacement(&p->app, r.right - r.left, r.bottom - r.top, IsZoomed(w) != 0);
     }
+    SaveSettings(&p->app);
+}
+
+void OnClose(Program *p, HWND w) {
+    // Before the engine stops, so that `running` says whether it ran.
+    SaveForNextStart(p, w);
     StopReplayAndShow(&p->shell);
     StopEngineAndShow(&p->shell);
     RemoveTrayIcon(p);
@@ -257,7 +264,13 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         TickMeters(&p->ui, p->engine);
+        // The device lists follow the machine while they can be seen.
+        p->shell.listsShown = IsWindowVisible(w) && !IsIconic(w);
         EngineTickAndShow(&p->shell);
+        return 0;
+    case WM_QUERYENDSESSION: return TRUE;
+    case WM_ENDSESSION:
+        if (wp) SaveForNextStart(p, w);
         return 0;
     case WM_HSCROLL: OnHScroll(p, (HWND)lp, LOWORD(wp)); return 0;
     case WM_CTLCOLOREDIT:
@@ -267,6 +280,14 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case kKnobAskSkin: return UiSkinIndex(&p->ui);
     case WM_APP_TRAY: OnTrayMessage(p, lp); return 0;
     case WM_APP_SHORTCUT: RunShortcut(p, (int)wp); return 0;
+    }
+    // A restarted taskbar has lost every notification-area icon.
+    static const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    if (msg == taskbarCreated && taskbarCreated) {
+        RemoveTrayIcon(p);  // nothing left to remove when the taskbar died with it
+        AddTrayIcon(p);
+        ShowTrayTip(&p->shell);
+        return 0;
     }
     return DefWindowProcW(w, msg, wp, lp);
 }
@@ -301,6 +322,7 @@ void ConnectWindowHooks(Program *p) {
     p->ui.source.sounds = &p->sounds;
     p->ui.beepHeld = &p->engine->flags.beepHeld;
     p->app.engineRunning = &p->engine->engineRunning;
+    p->app.engineAwaited = &p->engine->watch.awaitStream;
     FillAppHooks(&p->ui, &p->app.hooks);
     p->shell.app = &p->app;
     p->shell.engine = p->engine;

@@ -6,6 +6,8 @@
 #include "ui/controls_win.h"
 #include "ui/layout_win.h"
 
+const char *const kAbsentDeviceSuffix = "  (absent)";
+
 namespace {
 
 UiState *Ui(void *user) { return (UiState *)user; }
@@ -28,6 +30,22 @@ void FillDeviceCombos(UiState *ui, const Engine *e) {
         const uint32_t n = !e ? 0 : list == DeviceListId::Input ? e->captureCount : e->playbackCount;
         for (uint32_t i = 0; i < n; i++) texts.push_back(DeviceDisplayText(e, list, (int)i));
         SetComboItems(ui, DeviceComboId(list), texts);
+    }
+}
+
+void RefillDeviceCombos(UiState *ui, const Engine *e) {
+    const DeviceListId lists[3] = {DeviceListId::Input, DeviceListId::Output, DeviceListId::Monitor};
+    for (DeviceListId list : lists) {
+        std::vector<std::string> texts = DeviceTexts(e, list);
+        int selected = e->choice.selected[(int)list];
+        // A chosen device that left stays shown, and chosen, on a line of
+        // its own after the present ones.
+        if (ChosenDeviceAbsent(e, list)) {
+            selected = (int)texts.size();
+            texts.push_back(e->choice.names[(int)list] + kAbsentDeviceSuffix);
+        }
+        SetComboItems(ui, DeviceComboId(list), texts);
+        SetComboSelection(ui, DeviceComboId(list), selected);
     }
 }
 

@@ -14,6 +14,10 @@
 int DeviceComboId(DeviceListId list);
 // The engine's device lists as the three combo boxes' entries.
 void FillDeviceCombos(UiState *ui, const Engine *e);
+// The same after the lists were read again, each box showing the engine's
+// choice; a chosen device that left is its last line, with this suffix.
+extern const char *const kAbsentDeviceSuffix;  // "  (absent)"
+void RefillDeviceCombos(UiState *ui, const Engine *e);
 
 void FillAppHooks(UiState *ui, AppHooks *hooks);        // every AppHooks member
 // isChecked, setChecked, getText, setText, getSelection, setSelection, setValueText,
