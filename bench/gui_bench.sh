@@ -73,7 +73,7 @@ fi
 # wineserver (which carries its messages), the command-line engine in the
 # same seconds, and what the window adds (program less command line).
 hz=$(getconf CLK_TCK)
-for phase in stopped running minimised hidden running_again; do
+for phase in stopped running minimised running_again; do
   awk -v p="$phase" -v hz="$hz" '$1 == "proc_cpu_" p "_start:" {a=$2; s=$3; c=$4; t=$5; l=$6}
     $1 == "proc_cpu_" p "_end:" { dt=$5-t; if (dt>0) printf "proc_cpu_percent_%s: program %.1f, wineserver %.1f, command line %.1f, window adds %.1f (over %.1f s, load %s-%s)\n", p, 100*($2-a)/hz/dt, 100*($3-s)/hz/dt, 100*($4-c)/hz/dt, 100*(($2-a)-($4-c))/hz/dt, dt, l, $6 }' \
     "$OUT/gui_bench.txt"

@@ -401,9 +401,10 @@ int Bench(int argc, wchar_t **argv) {
 
 // The program's CPU on page "Voix" over spans of S seconds: the window
 // shown with the engine stopped; the engine running with the window shown
-// (the meters moving with the speaking microphone), minimised, and hidden
-// as in the notification area; the window shown again at the end, so that
-// a drift of the machine's load shows. GetProcessTimes of another process
+// (the meters moving with the speaking microphone) and minimised (with
+// the default settings the program then hides in the notification area;
+// the line window_minimised says which); the window shown again at the
+// end, so that a drift of the machine's load shows. GetProcessTimes of another process
 // reads 0 under Wine, so bench/gui_bench.sh samples the process's /proc
 // entry at each span's marks (and the command-line engine's beside it).
 int Cpu(int argc, wchar_t **argv) {
@@ -430,14 +431,12 @@ int Cpu(int argc, wchar_t **argv) {
     struct Span {
         const char *name;
         int show;  // ShowWindow's command before the span; 0: none
-    } spans[] = {{"stopped", 0}, {"running", 0}, {"minimised", SW_MINIMIZE}, {"hidden", SW_HIDE},
-                 {"running_again", SW_SHOWNORMAL}};
+    } spans[] = {{"stopped", 0}, {"running", 0}, {"minimised", SW_MINIMIZE}, {"running_again", SW_RESTORE}};
     for (const Span &span : spans) {
         if (std::string(span.name) == "running") {
             bool on = StartEngine(w, 15000);
             Out("engine: %s (%s)\n", on ? "running" : "not running", StatusText(w).c_str());
         }
-        if (span.show == SW_HIDE) ShowWindow(w, SW_RESTORE);
         if (span.show) ShowWindow(w, span.show);
         Sleep(2000);
         Out("window_%s: %s%s\n", span.name, IsWindowVisible(w) ? "visible" : "hidden", IsIconic(w) ? ", minimised" : "");
