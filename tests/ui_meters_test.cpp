@@ -173,3 +173,41 @@ TEST(Meters, StateIndicator) {
     EXPECT_EQ(s.text, "en direct");
     EXPECT_EQ(s.colour, 0x5FD38Du);
 }
+
+// The tick repaints a row only when its picture changes: a change that
+// moves a pixel or a digit must change it, one that moves neither must not
+// (the peaks fall for seconds below what the row can show).
+TEST(Meters, RowPictureChangesExactlyWithWhatIsDrawn) {
+    const int w = 290, h = 330;
+    struct Case {
+        const char *what;
+        int row;
+        MeterDisplay a, b;
+        MeterGains ga, gb;
+        bool differ;
+    } cases[] = {
+        {"input falls below the text's floor and the first segment", 0, {1e-5f}, {8.5e-6f}, {}, {}, false},
+        {"input rises by a segment", 0, {0.01f}, {0.1f}, {}, {}, true},
+        {"input's dB digit only", 0, {0.5f}, {0.45f}, {}, {}, true},
+        {"output hold marker moves", 1, {0, 0.5f, 0.9f}, {0, 0.5f, 0.5f}, {}, {}, true},
+        {"output hold below the bar's floor keeps falling", 1, {0, 0, 1e-4f}, {0, 0, 8e-5f}, {}, {}, false},
+        {"hold ticks alone draw nothing", 1, {0, 0.5f, 0.5f, 40}, {0, 0.5f, 0.5f, 39}, {}, {}, false},
+        {"limiter's tenth of a dB", 7, {}, {}, {0, 0, 0, 0, 0, 2.0f}, {0, 0, 0, 0, 0, 2.1f}, true},
+        {"limiter below what shows", 7, {}, {}, {0, 0, 0, 0, 0, 0.01f}, {0, 0, 0, 0, 0, 0.02f}, false},
+        {"gate's bar moves by a quarter pixel", 8, {}, {}, {0, 0, 0, 0, 0, 0, 20.1f}, {0, 0, 0, 0, 0, 0, 20.2f}, true},
+        {"gate below what shows", 8, {}, {}, {0, 0, 0, 0, 0, 0, 0.01f}, {0, 0, 0, 0, 0, 0, 0.04f}, false},
+        {"gain sign", 2, {}, {}, {3.0f}, {-3.0f}, true},
+        {"another row's value", 3, {}, {}, {0, 1}, {0, 1, 5}, false},
+    };
+    for (const Case &c : cases) {
+        const MeterPartPicture a = ComputeMeterRowPicture(c.row, c.a, c.ga, w, h);
+        const MeterPartPicture b = ComputeMeterRowPicture(c.row, c.b, c.gb, w, h);
+        EXPECT_EQ(a != b, c.differ) << c.what << ": " << a.text << " / " << b.text;
+        // The picture's text is the row's own value text.
+        EXPECT_EQ(std::string(b.text), ComputeMeterRow(c.row, c.b, c.gb, SkinAt(0)).valueText) << c.what;
+    }
+    // A panel too narrow for the bars still shows the values.
+    const MeterPartPicture narrow = ComputeMeterRowPicture(0, MeterDisplay{0.5f}, MeterGains{}, 130, h);
+    EXPECT_EQ(narrow.bar, -1);
+    EXPECT_STREQ(narrow.text, "-6 dB");
+}

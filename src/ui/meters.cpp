@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/process_audio.h"
 
@@ -15,11 +16,9 @@ constexpr uint32_t kViolet = 0xB48CFF;  // (180, 140, 255)
 constexpr uint32_t kRed = 0xFF5D5D;     // (255, 93, 93)
 constexpr uint32_t kAmber = 0xE9B44C;   // (233, 180, 76)
 
-std::string Format(const char *fmt, double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, fmt, v);
-    return buf;
-}
+void Format(char *out, size_t size, const char *fmt, double v) { std::snprintf(out, size, fmt, v); }
+
+void Copy(char *out, size_t size, const char *text) { std::snprintf(out, size, "%s", text); }
 
 }  // namespace
 
@@ -66,61 +65,114 @@ void TickMeters(MeterDisplay *d, EngineMeters *m, bool engineRunning) {
 
 double MeterPeakDb(float linear) { return 20.0 * std::log10(std::max((double)linear, 1e-7)); }
 
-std::string MeterPeakText(float linear) {
+void FormatMeterPeak(float linear, char *out, size_t size) {
     const double db = MeterPeakDb(linear);
-    if (db < -90.0) return "\xE2\x80\x94";  // em dash
-    return Format("%.0f dB", db);
+    if (db < -90.0) return Copy(out, size, "\xE2\x80\x94");  // em dash
+    Format(out, size, "%.0f dB", db);
+}
+
+void FormatMeterSignedDb(float db, char *out, size_t size) {
+    if (std::fabs(db) < 0.05f) return Copy(out, size, "0 dB");
+    Format(out, size, "%+.1f dB", db);
+}
+
+void FormatMeterReduction(float db, int decimals, char *out, size_t size) {
+    if (db < 0.05f) return Copy(out, size, "0 dB");
+    Format(out, size, decimals == 0 ? "-%.0f dB" : "-%.1f dB", db);
+}
+
+std::string MeterPeakText(float linear) {
+    char buf[kMeterTextSize];
+    FormatMeterPeak(linear, buf, sizeof buf);
+    return buf;
 }
 
 std::string MeterSignedDbText(float db) {
-    if (std::fabs(db) < 0.05f) return "0 dB";
-    return Format("%+.1f dB", db);
+    char buf[kMeterTextSize];
+    FormatMeterSignedDb(db, buf, sizeof buf);
+    return buf;
 }
 
 std::string MeterReductionText(float db, int decimals) {
-    if (db < 0.05f) return "0 dB";
-    return Format(decimals == 0 ? "-%.0f dB" : "-%.1f dB", db);
+    char buf[kMeterTextSize];
+    FormatMeterReduction(db, decimals, buf, sizeof buf);
+    return buf;
+}
+
+namespace {
+
+// Rows 3 to 8: the reading, its full scale and its decimals.
+struct ReductionRow {
+    float MeterGains::*db;
+    double full;
+    int decimals;
+};
+constexpr ReductionRow kReductionRows[6] = {
+    {&MeterGains::comp_lo_db, 24, 1},  {&MeterGains::comp_mid_db, 24, 1}, {&MeterGains::comp_hi_db, 24, 1},
+    {&MeterGains::deesser_db, 20, 1},  {&MeterGains::limiter_db, 12, 1},  {&MeterGains::gate_db, 40, 0},
+};
+
+}  // namespace
+
+double MeterRowFraction(int i, const MeterDisplay &d, const MeterGains &g) {
+    if (i == 0 || i == 1) return (MeterPeakDb(i == 0 ? d.meterIn : d.meterOut) + 60.0) / 60.0;
+    if (i == 2) return std::fabs(g.agc_gain_db) / 30.0;
+    if (i >= 3 && i < kMeterRowCount) return g.*kReductionRows[i - 3].db / kReductionRows[i - 3].full;
+    return 0;
+}
+
+double MeterRowHold(int i, const MeterDisplay &d) {
+    return i == 1 ? (MeterPeakDb(d.meterOutHold) + 60.0) / 60.0 : 0.0;
+}
+
+void FormatMeterValue(int i, const MeterDisplay &d, const MeterGains &g, char *out, size_t size) {
+    if (size > 0) out[0] = 0;
+    if (i == 0 || i == 1) return FormatMeterPeak(i == 0 ? d.meterIn : d.meterOut, out, size);
+    if (i == 2) return FormatMeterSignedDb(g.agc_gain_db, out, size);
+    if (i >= 3 && i < kMeterRowCount) FormatMeterReduction(g.*kReductionRows[i - 3].db, kReductionRows[i - 3].decimals, out, size);
 }
 
 MeterRow ComputeMeterRow(int i, const MeterDisplay &d, const MeterGains &g, const Skin &skin) {
-    MeterRow r;
-    auto reduction = [&](const char *label, const char *upper, float v, double full, uint32_t colour,
-                         int decimals) {
-        r.label = label;
-        r.labelUpper = upper;
-        r.fraction = v / full;
-        r.colour = colour;
-        r.valueText = MeterReductionText(v, decimals);
+    static const char *const kLabels[kMeterRowCount][2] = {
+        {"Entrée micro", "ENTRÉE MICRO"},   {"Sortie", "SORTIE"},
+        {"Remise à niveau", "REMISE À NIVEAU"}, {"Compr. graves", "COMPR. GRAVES"},
+        {"Compr. médiums", "COMPR. MÉDIUMS"}, {"Compr. aigus", "COMPR. AIGUS"},
+        {"Dé-esseur", "DÉ-ESSEUR"},         {"Limiteur", "LIMITEUR"},
+        {"Bruit coupé", "BRUIT COUPÉ"},
     };
-    switch (i) {
-    case 0:
-    case 1: {
-        const float v = i == 0 ? d.meterIn : d.meterOut;
-        r.label = i == 0 ? "Entrée micro" : "Sortie";
-        r.labelUpper = i == 0 ? "ENTRÉE MICRO" : "SORTIE";
-        r.fraction = (MeterPeakDb(v) + 60.0) / 60.0;
-        r.colour = i == 0 ? kBlue : kGreen;
-        r.valueText = MeterPeakText(v);
-        r.form = MeterForm::Segmented;
-        if (i == 1) r.hold = (MeterPeakDb(d.meterOutHold) + 60.0) / 60.0;
-        break;
-    }
-    case 2:
-        r.label = "Remise à niveau";
-        r.labelUpper = "REMISE À NIVEAU";
-        r.fraction = std::fabs(g.agc_gain_db) / 30.0;
-        r.colour = kBlue;
-        r.valueText = MeterSignedDbText(g.agc_gain_db);
-        break;
-    case 3: reduction("Compr. graves", "COMPR. GRAVES", g.comp_lo_db, 24, kOrange, 1); break;
-    case 4: reduction("Compr. médiums", "COMPR. MÉDIUMS", g.comp_mid_db, 24, kOrange, 1); break;
-    case 5: reduction("Compr. aigus", "COMPR. AIGUS", g.comp_hi_db, 24, kOrange, 1); break;
-    case 6: reduction("Dé-esseur", "DÉ-ESSEUR", g.deesser_db, 20, kViolet, 1); break;
-    case 7: reduction("Limiteur", "LIMITEUR", g.limiter_db, 12, kRed, 1); break;
-    case 8: reduction("Bruit coupé", "BRUIT COUPÉ", g.gate_db, 40, skin.textFaint, 0); break;
-    default: break;
-    }
+    const uint32_t kColours[kMeterRowCount] = {kBlue, kGreen, kBlue, kOrange, kOrange, kOrange, kViolet, kRed,
+                                               skin.textFaint};
+    MeterRow r;
+    if (i < 0 || i >= kMeterRowCount) return r;
+    r.label = kLabels[i][0];
+    r.labelUpper = kLabels[i][1];
+    r.fraction = MeterRowFraction(i, d, g);
+    r.colour = kColours[i];
+    char text[kMeterTextSize];
+    FormatMeterValue(i, d, g, text, sizeof text);
+    r.valueText = text;
+    r.form = i < 2 ? MeterForm::Segmented : MeterForm::Plain;
+    r.hold = MeterRowHold(i, d);
     return r;
+}
+
+MeterPartPicture ComputeMeterRowPicture(int i, const MeterDisplay &d, const MeterGains &g, int w, int h) {
+    MeterPartPicture p;
+    FormatMeterValue(i, d, g, p.text, sizeof p.text);
+    const MeterRowGeometry geo = ComputeMeterRowGeometry(MeterRowRect(w, h, i), MeterLabelWidth(w));
+    if (!geo.barVisible) return p;
+    const double fraction = MeterRowFraction(i, d, g);
+    if (i < 2) {
+        p.bar = MeterLitSegments(fraction, MeterSegmentCount(geo.x0, geo.x1));
+        p.mark = (int32_t)std::lround(MeterHoldMarkerX(geo.x0, geo.x1, MeterRowHold(i, d)) * 4);
+    } else {
+        p.bar = (int32_t)std::lround(MeterPlainFillWidth(geo.x0, geo.x1, fraction) * 4);
+    }
+    return p;
+}
+
+bool operator==(const MeterPartPicture &a, const MeterPartPicture &b) {
+    return a.bar == b.bar && a.mark == b.mark && std::strcmp(a.text, b.text) == 0;
 }
 
 int MeterRowHeight(int h) { return std::min(kMeterMaxRowHeight, (h - kMeterTitleHeight) / kMeterRowCount); }

@@ -5,6 +5,7 @@
 // layer only draws what these functions return.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -72,6 +73,32 @@ MeterRow ComputeMeterRow(int i, const MeterDisplay &d, const MeterGains &g, cons
 std::string MeterPeakText(float linear);   // "%.0f dB", "—" below −90 dB
 std::string MeterSignedDbText(float db);   // "%+.1f dB", "0 dB" near zero
 std::string MeterReductionText(float db, int decimals);  // "-%.1f dB" / "-%.0f dB", "0 dB" below 0.05
+
+// The same texts into a caller's buffer, so that the 33 ms tick builds no
+// string; every value text fits in kMeterTextSize bytes.
+constexpr size_t kMeterTextSize = 16;
+void FormatMeterPeak(float linear, char *out, size_t size);
+void FormatMeterSignedDb(float db, char *out, size_t size);
+void FormatMeterReduction(float db, int decimals, char *out, size_t size);
+// Row i's value text, fraction (unclamped) and hold marker fraction.
+void FormatMeterValue(int i, const MeterDisplay &d, const MeterGains &g, char *out, size_t size);
+double MeterRowFraction(int i, const MeterDisplay &d, const MeterGains &g);
+double MeterRowHold(int i, const MeterDisplay &d);
+
+// What row i of a w × h panel shows, in whole drawing steps and its value
+// text: two equal pictures paint the same pixels. The peaks keep falling by
+// 15 % a tick long after they look empty, so comparing the values instead
+// would repaint forever. bar: lit segments, or the plain fill's width in
+// quarter pixels; mark: the hold marker's left edge in quarter pixels
+// (negative: none); both -1 while the bar is hidden.
+struct MeterPartPicture {
+    int32_t bar = -1;
+    int32_t mark = -1;
+    char text[kMeterTextSize] = {};
+};
+bool operator==(const MeterPartPicture &a, const MeterPartPicture &b);
+inline bool operator!=(const MeterPartPicture &a, const MeterPartPicture &b) { return !(a == b); }
+MeterPartPicture ComputeMeterRowPicture(int i, const MeterDisplay &d, const MeterGains &g, int w, int h);
 
 // Row height for a meters panel of height h (title included).
 int MeterRowHeight(int h);

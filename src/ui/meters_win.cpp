@@ -45,61 +45,71 @@ void DrawStateIndicator(HDC dc, Gdiplus::GpGraphics *g, const MeterStateIndicato
 
 namespace {
 
-// What each part of the panel shows, in pixels and texts: part 0 is the
-// title line with its state indicator, parts 1 to 9 the rows. A part whose
-// picture did not change since the last request needs no repaint. The
-// peaks keep falling by 15 % a tick long after they look empty, so
-// comparing values instead would repaint forever.
 constexpr int kMeterParts = 1 + kMeterRowCount;
 
-void PanelPictures(const UiState *ui, const Engine *e, std::string parts[kMeterParts]) {
-    const UiRect &r = ui->layout.metersRect;
-    const int w = r.width(), h = r.height();
-    const Skin &skin = UiSkin(ui);
-    const MeterGains gains = ReadMeterGains(e->meters);
-    const int fx = ShownEffect(ui);
-    // The size and the skin change every part.
-    const std::string frame = std::to_string(w) + "x" + std::to_string(h) + "/" + std::to_string(skin.panel) + "/";
-    parts[0] = frame + std::to_string(fx) + "/" + std::to_string(e->flags.micMuted.load()) +
-               std::to_string(e->flags.beepHeld.load()) + std::to_string(e->engineRunning ? 1 : 0);
-    const int lw = MeterLabelWidth(w);
-    for (int i = 0; i < kMeterRowCount; i++) {
-        const MeterRow row = ComputeMeterRow(i, ui->meters, gains, skin);
-        const MeterRowGeometry geo = ComputeMeterRowGeometry(MeterRowRect(w, h, i), lw);
-        std::string &pic = parts[1 + i];
-        pic = frame + row.valueText + ":";
-        if (row.form == MeterForm::Segmented) {
-            pic += std::to_string(MeterLitSegments(row.fraction, MeterSegmentCount(geo.x0, geo.x1)));
-            pic += "," + std::to_string((int)std::lround(MeterHoldMarkerX(geo.x0, geo.x1, row.hold) * 4));
-        } else {
-            pic += std::to_string((int)std::lround(MeterPlainFillWidth(geo.x0, geo.x1, row.fraction) * 4));
-        }
-    }
-}
-
-// Part k's rectangle in panel coordinates.
+// Part k's rectangle in panel coordinates: part 0 is the title line with
+// its state indicator, parts 1 to 9 the rows.
 UiRect PartRect(int k, int w, int h) {
     return k == 0 ? UiRect{0, 0, w, kMeterTitleHeight} : MeterRowRect(w, h, k - 1);
+}
+
+bool SameDisplay(const MeterDisplay &a, const MeterDisplay &b) {
+    return a.meterIn == b.meterIn && a.meterOut == b.meterOut && a.meterOutHold == b.meterOutHold &&
+           a.meterHoldTicks == b.meterHoldTicks;
+}
+
+bool SameGains(const MeterGains &a, const MeterGains &b) {
+    return a.agc_gain_db == b.agc_gain_db && a.comp_lo_db == b.comp_lo_db && a.comp_mid_db == b.comp_mid_db &&
+           a.comp_hi_db == b.comp_hi_db && a.deesser_db == b.deesser_db && a.limiter_db == b.limiter_db &&
+           a.gate_db == b.gate_db;
+}
+
+void InvalidatePart(const UiState *ui, int k) {
+    const UiRect &r = ui->layout.metersRect;
+    const UiRect pr = PartRect(k, r.width(), r.height());
+    RECT rc = {r.left + pr.left, r.top + pr.top, r.left + pr.right, r.top + pr.bottom};
+    // Several rects make one update region; the paint draws the parts its
+    // bounding box meets.
+    InvalidateRect(ui->mainWindow, &rc, FALSE);
 }
 
 }  // namespace
 
 void TickMeters(UiState *ui, Engine *e) {
     TickMeters(&ui->meters, &e->meters, e->engineRunning);
+    MeterPanelPicture &last = ui->metersPicture;
     const UiRect &r = ui->layout.metersRect;
-    if (!ui->mainWindow || r.empty()) return;
-    std::string parts[kMeterParts];
-    PanelPictures(ui, e, parts);
-    ui->metersPicture.resize(kMeterParts);
-    for (int k = 0; k < kMeterParts; k++) {
-        if (parts[k] == ui->metersPicture[k]) continue;
-        ui->metersPicture[k] = std::move(parts[k]);
-        // Several rects make one update region; the paint draws the parts
-        // its bounding box meets.
-        const UiRect pr = PartRect(k, r.width(), r.height());
-        RECT rc = {r.left + pr.left, r.top + pr.top, r.left + pr.right, r.top + pr.bottom};
-        InvalidateRect(ui->mainWindow, &rc, FALSE);
+    // Minimised or in the notification area nothing is seen: the ballistics
+    // go on, and the whole window is painted anew when it shows again.
+    if (!ui->mainWindow || r.empty() || IsIconic(ui->mainWindow) || !IsWindowVisible(ui->mainWindow)) {
+        last.valid = false;
+        return;
     }
+    const MeterGains gains = ReadMeterGains(e->meters);
+    const bool muted = e->flags.micMuted.load() != 0, beep = e->flags.beepHeld.load() != 0;
+    const int w = r.width(), h = r.height(), skin = UiSkinIndex(ui), fx = ShownEffect(ui);
+    const bool sameFrame = last.valid && last.width == w && last.height == h && last.skin == skin;
+    const bool sameTitle = sameFrame && last.effect == fx && last.micMuted == muted && last.beepHeld == beep &&
+                           last.running == e->engineRunning;
+    // A tick where nothing moved computes nothing.
+    if (sameTitle && SameDisplay(last.display, ui->meters) && SameGains(last.gains, gains)) return;
+    if (!sameTitle) InvalidatePart(ui, 0);
+    for (int i = 0; i < kMeterRowCount; i++) {
+        const MeterPartPicture pic = ComputeMeterRowPicture(i, ui->meters, gains, w, h);
+        if (sameFrame && pic == last.rows[i]) continue;
+        last.rows[i] = pic;
+        InvalidatePart(ui, 1 + i);
+    }
+    last.valid = true;
+    last.width = w;
+    last.height = h;
+    last.skin = skin;
+    last.effect = fx;
+    last.micMuted = muted;
+    last.beepHeld = beep;
+    last.running = e->engineRunning;
+    last.display = ui->meters;
+    last.gains = gains;
 }
 
 void DrawMeterRow(HDC dc, Gdiplus::GpGraphics *g, const UiRect &rect, const MeterRow &row, int labelWidth,
@@ -137,7 +147,101 @@ void DrawMeterRow(HDC dc, Gdiplus::GpGraphics *g, const UiRect &rect, const Mete
                  DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
 }
 
-void PaintMeters(HDC dc, const UiState *ui, const Engine *e, const RECT &update) {
+namespace {
+
+// The title line: "VUMÈTRES" and the rule under it.
+void DrawMeterTitle(HDC dc, int w, const Skin &skin, const HFONT *fonts) {
+    DrawSectionTitle(dc, UiRect{2, 0, w, 26}, "Vum\xC3\xA8tres", skin, fonts);
+    FillSolid(dc, RECT{0, 28, w, 29}, skin.border);
+}
+
+MeterStateIndicator StateOf(const UiState *ui, const Engine *e, const Skin &skin, int w) {
+    const int fx = ShownEffect(ui);
+    const char *fxName = fx > 0 && fx < kEffectCount ? kEffectNames[fx] : nullptr;
+    return ComputeMeterState(e->flags.micMuted.load() != 0, e->flags.beepHeld.load() != 0, e->engineRunning, fxName,
+                             skin, w);
+}
+
+// Row i as a layer shows it: no value, the bar empty (fraction 0) or full.
+MeterRow LayerRow(int i, const Skin &skin, double fraction) {
+    MeterRow row = ComputeMeterRow(i, MeterDisplay{}, MeterGains{}, skin);
+    row.valueText.clear();
+    row.fraction = fraction;
+    row.hold = 0;
+    return row;
+}
+
+bool SameFonts(const MeterPaintCache &c, const HFONT *fonts) {
+    for (int i = 0; i < kFontCount; i++)
+        if (c.fonts[i] != fonts[i]) return false;
+    return true;
+}
+
+// Makes the back buffer and the two layers again when the panel's size,
+// the skin or the fonts changed since they were drawn.
+bool PrepareMeterLayers(MeterPaintCache *c, HDC dc, const UiState *ui, int w, int h) {
+    const int skinIndex = UiSkinIndex(ui);
+    if (c->back.dc && c->width == w && c->height == h && c->skin == skinIndex && SameFonts(*c, ui->fonts))
+        return true;
+    c->width = c->height = 0;
+    c->skin = -1;
+    if (!BeginOffscreen(&c->back, dc, w, h) || !BeginOffscreen(&c->still, dc, w, h) ||
+        !BeginOffscreen(&c->lit, dc, w, h)) {
+        DiscardOffscreen(&c->back);
+        DiscardOffscreen(&c->still);
+        DiscardOffscreen(&c->lit);
+        return false;
+    }
+    const Skin &skin = UiSkin(ui);
+    const int lw = MeterLabelWidth(w);
+    FillSolid(c->still.dc, RECT{0, 0, w, h}, skin.panel);
+    FillSolid(c->lit.dc, RECT{0, 0, w, h}, skin.panel);
+    {
+        const Graphics still(c->still.dc), lit(c->lit.dc);
+        DrawMeterTitle(c->still.dc, w, skin, ui->fonts);
+        for (int i = 0; i < kMeterRowCount; i++) {
+            const UiRect rect = MeterRowRect(w, h, i);
+            DrawMeterRow(c->still.dc, still.g, rect, LayerRow(i, skin, 0), lw, skin, ui->fonts);
+            if (ComputeMeterRow(i, MeterDisplay{}, MeterGains{}, skin).form == MeterForm::Segmented)
+                DrawMeterRow(c->lit.dc, lit.g, rect, LayerRow(i, skin, 1), lw, skin, ui->fonts);
+        }
+    }
+    c->width = w;
+    c->height = h;
+    c->skin = skinIndex;
+    for (int i = 0; i < kFontCount; i++) c->fonts[i] = ui->fonts[i];
+    return true;
+}
+
+// What moves in row i, drawn over the still layer: the lit segments copied
+// from the lit layer (a segment is 3 pixels in a 4-pixel step, so the cut
+// at the first unlit one falls in a blank column), the hold marker, the
+// plain bar's fill and the value, in the order DrawMeterRow draws them.
+void DrawMovingRow(const MeterPaintCache &c, const Graphics &graphics, const UiRect &rect, const MeterRow &row,
+                   int labelWidth, const Skin &skin, const HFONT *fonts) {
+    HDC dc = c.back.dc;
+    Gdiplus::GpGraphics *g = graphics.g;
+    const MeterRowGeometry geo = ComputeMeterRowGeometry(rect, labelWidth);
+    if (geo.barVisible) {
+        const int x0 = geo.x0, x1 = geo.x1, yc = geo.yc;
+        if (row.form == MeterForm::Segmented) {
+            const int lit = MeterLitSegments(row.fraction, MeterSegmentCount(x0, x1));
+            if (lit > 0) BitBlt(dc, x0, rect.top, 4 * lit, rect.height(), c.lit.dc, x0, rect.top, SRCCOPY);
+            const double hx = MeterHoldMarkerX(x0, x1, row.hold);
+            if (hx >= 0) FillRoundRect(g, skin.isLight ? skin.text : kWhite, 255, (float)hx, (float)(yc - 3), 3, 12, 1);
+        } else {
+            const double fw = MeterPlainFillWidth(x0, x1, row.fraction);
+            if (fw > 0) FillRoundRect(g, row.colour, 255, (float)x0, (float)yc, (float)fw, 6, 3);
+        }
+    }
+    FlushShapes(g);
+    DrawTextUtf8(dc, fonts[(int)FontId::Mono], skin.text, row.valueText, ToRECT(geo.valueRect),
+                 DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
+}
+
+}  // namespace
+
+void PaintMeters(HDC dc, UiState *ui, const Engine *e, const RECT &update) {
     const UiRect &r = ui->layout.metersRect;
     const int w = r.width(), h = r.height();
     if (w <= 0 || h <= 0) return;
@@ -148,33 +252,45 @@ void PaintMeters(HDC dc, const UiState *ui, const Engine *e, const RECT &update)
     const auto reaches = [&box](const UiRect &part) {
         return part.left < box.right && part.right > box.left && part.top < box.bottom && part.bottom > box.top;
     };
+    MeterPaintCache &c = ui->metersCache;
+    if (!PrepareMeterLayers(&c, dc, ui, w, h)) {
+        PaintMetersDirect(dc, ui, e);  // no memory for the layers: one buffer, drawn whole
+        return;
+    }
+    const Skin &skin = UiSkin(ui);
+    const int bw = box.right - box.left, bh = box.bottom - box.top;
+    BitBlt(c.back.dc, box.left, box.top, bw, bh, c.still.dc, box.left, box.top, SRCCOPY);
+    {
+        const Graphics graphics(c.back.dc);
+        if (reaches(PartRect(0, w, h))) DrawStateIndicator(c.back.dc, graphics.g, StateOf(ui, e, skin, w), ui->fonts, w);
+        const MeterGains gains = ReadMeterGains(e->meters);
+        const int lw = MeterLabelWidth(w);
+        for (int i = 0; i < kMeterRowCount; i++) {
+            if (!reaches(PartRect(1 + i, w, h))) continue;
+            DrawMovingRow(c, graphics, MeterRowRect(w, h, i), ComputeMeterRow(i, ui->meters, gains, skin), lw, skin,
+                          ui->fonts);
+        }
+    }
+    // Only the box goes to the window: outside it the buffer may hold parts
+    // drawn past the box's edge on a layer copied only inside it.
+    BitBlt(dc, r.left + box.left, r.top + box.top, bw, bh, c.back.dc, box.left, box.top, SRCCOPY);
+}
+
+void PaintMetersDirect(HDC dc, const UiState *ui, const Engine *e) {
+    const UiRect &r = ui->layout.metersRect;
+    const int w = r.width(), h = r.height();
     Offscreen o;
     if (!BeginOffscreen(&o, dc, w, h)) return;
     const Skin &skin = UiSkin(ui);
-    FillSolid(o.dc, box, skin.panel);
-
+    FillSolid(o.dc, RECT{0, 0, w, h}, skin.panel);
     {
         const Graphics graphics(o.dc);
-        Gdiplus::GpGraphics *g = graphics.g;
-        if (reaches(PartRect(0, w, h))) {
-            DrawSectionTitle(o.dc, UiRect{2, 0, w, 26}, "Vum\xC3\xA8tres", skin, ui->fonts);
-            FillSolid(o.dc, RECT{0, 28, w, 29}, skin.border);
-            const int fx = ShownEffect(ui);
-            const char *fxName = fx > 0 && fx < kEffectCount ? kEffectNames[fx] : nullptr;
-            const MeterStateIndicator state = ComputeMeterState(e->flags.micMuted.load() != 0,
-                                                                e->flags.beepHeld.load() != 0, e->engineRunning, fxName,
-                                                                skin, w);
-            DrawStateIndicator(o.dc, g, state, ui->fonts, w);
+        DrawMeterTitle(o.dc, w, skin, ui->fonts);
+        DrawStateIndicator(o.dc, graphics.g, StateOf(ui, e, skin, w), ui->fonts, w);
+        const MeterGains gains = ReadMeterGains(e->meters);
+        for (int i = 0; i < kMeterRowCount; i++)
+            DrawMeterRow(o.dc, graphics.g, MeterRowRect(w, h, i), ComputeMeterRow(i, ui->meters, gains, skin),
+                         MeterLabelWidth(w), skin, ui->fonts);
     }
-    const MeterGains gains = ReadMeterGains(e->meters);
-    const int lw = MeterLabelWidth(w);
-    for (int i = 0; i < kMeterRowCount; i++) {
-        if (!reaches(PartRect(1 + i, w, h))) continue;
-        DrawMeterRow(o.dc, g, MeterRowRect(w, h, i), ComputeMeterRow(i, ui->meters, gains, skin), lw, skin, ui->fonts);
-    }
-    }
-    // Only what was drawn goes to the window: the rest of the bitmap is blank.
-    BitBlt(dc, r.left + box.left, r.top + box.top, box.right - box.left, box.bottom - box.top, o.dc, box.left,
-           box.top, SRCCOPY);
-    DiscardOffscreen(&o);
+    EndOffscreen(&o, dc, r.left, r.top);
 }

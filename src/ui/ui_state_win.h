@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/controls.h"
+#include "ui/draw_win.h"
 #include "ui/eq_graph.h"
 #include "ui/layout.h"
 #include "ui/meters.h"
@@ -29,6 +30,33 @@ struct UiSource {
     const int *skin = nullptr;           // the skin everything paints with, 0..8
     const VoiceParams *voice = nullptr;  // the live voice setting
     const SoundBoard *sounds = nullptr;  // the loaded pack
+};
+
+// What the meters panel showed at the last repaint request: the title
+// line's facts and each row's picture, with the frame (size and skin) they
+// were drawn in, and the inputs they came from, so that a tick whose inputs
+// did not move computes nothing. Invalid until the first tick that sees the
+// window, and again while it is minimised or hidden.
+struct MeterPanelPicture {
+    bool valid = false;
+    int width = 0, height = 0, skin = -1;
+    int effect = 0;
+    bool micMuted = false, beepHeld = false, running = false;
+    MeterDisplay display;
+    MeterGains gains;
+    MeterPartPicture rows[kMeterRowCount];
+};
+
+// The meters paint's own buffers, made again only when the panel's size,
+// the skin or the fonts change: the back buffer, the still layer (panel,
+// title line, labels, unlit segments and empty tracks: everything but what
+// moves) and the lit layer (the segmented rows fully lit). A paint copies
+// the still layer, the lit columns of each segmented row, and draws only
+// the hold marker, the plain fills, the values and the state on top.
+struct MeterPaintCache {
+    Offscreen back, still, lit;
+    int width = 0, height = 0, skin = -1;
+    HFONT fonts[kFontCount] = {};
 };
 
 struct UiState {
@@ -54,8 +82,8 @@ struct UiState {
     bool tabSwitchRedraw = false; // set by a change of page, consumed by the layout
 
     MeterDisplay meters;  // smoothed peaks, run on the interface tick
-    // What the meters title line and each row showed at the last repaint request.
-    std::vector<std::string> metersPicture;
+    MeterPanelPicture metersPicture;  // what the panel showed at the last repaint request
+    MeterPaintCache metersCache;      // the meters' buffers, kept between paints
     EqGraphState eq;      // selected and dragged band of the EQ graph
 };
 

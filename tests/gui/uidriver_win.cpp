@@ -13,7 +13,8 @@
 //                              with --skins, page PAGE once in each skin to
 //                              DIR\skin-N.bmp, then back to the first skin;
 //                              close the window
-//   bench --exe E [--runs N] [--passes N] [--cpu-seconds S]
+//   bench --exe E [--runs N] [--passes N]
+//   cpu --exe E [--seconds S]
 //                              start-up, layout pass and CPU figures
 //   fonts FACE[:MONO] ...      how the captions fit the smallest window in
 //                              each face (no program started)
@@ -239,7 +240,6 @@ int Bench(int argc, wchar_t **argv) {
     std::wstring exe = Arg(argc, argv, L"--exe");
     int runs = _wtoi(Arg(argc, argv, L"--runs", L"5").c_str());
     int passes = _wtoi(Arg(argc, argv, L"--passes", L"200").c_str());
-    int cpuSeconds = _wtoi(Arg(argc, argv, L"--cpu-seconds", L"30").c_str());
     if (exe.empty()) return 2;
 
     // 1. Process start to the first painted main window: the window is
@@ -394,47 +394,62 @@ int Bench(int argc, wchar_t **argv) {
     CloseProgram(&app, 30000, nullptr);
     KillProgram(&app);
 
-    // 4. CPU with the equaliser page shown, first with the engine stopped,
-    // then running. The driver marks each span; GetProcessTimes of another
-    // process reads 0 under Wine, so bench/gui_bench.sh samples the
-    // process's /proc entry at the marks (the figure printed here is kept
-    // for Windows itself).
-    if (cpuSeconds > 0) {
-        GuiApp run;
-        if (!LaunchProgram(&run, box, L"--tab=1", {}, &why)) return 1;
-        HWND w = WaitMainWindow(&run, 60000);
-        if (!w) {
-            KillProgram(&run);
-            return 1;
-        }
-        SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        for (int phase = 0; phase < 2; phase++) {
-            const char *name = phase ? "running" : "stopped";
-            if (phase) {
-                bool on = StartEngine(w, 15000);
-                Out("engine: %s (%s)\n", on ? "running" : "not running", StatusText(w).c_str());
-            }
-            Sleep(2000);
-            FILETIME c0, e0, k0, u0, k1, u1;
-            GetProcessTimes(run.pi.hProcess, &c0, &e0, &k0, &u0);
-            double t0 = Now();
-            Out("cpu_%s_start: %ls\n", name, box.root.c_str());
-            Sleep(cpuSeconds * 1000);
-            GetProcessTimes(run.pi.hProcess, &c0, &e0, &k1, &u1);
-            double t1 = Now();
-            Out("cpu_%s_end: %ls\n", name, box.root.c_str());
-            auto ticks = [](const FILETIME &f) { return ((ULONGLONG)f.dwHighDateTime << 32) | f.dwLowDateTime; };
-            double cpu = (double)(ticks(k1) - ticks(k0) + ticks(u1) - ticks(u0)) / 1e7;
-            if (cpu > 0) Out("cpu_%s_percent_of_one_core: %.1f\n", name, 100.0 * cpu / (t1 - t0));
-        }
-        Out("engine_after: %s\n", WindowTextOf(ChildById(w, IDC_START)) == kStopText ? "running" : "not running");
-        CloseProgram(&run, 30000, nullptr);
-        KillProgram(&run);
-    }
     RemoveSandbox(&box);
     return 0;
 }
 
+
+// The program's CPU on page "Voix" over spans of S seconds: the window
+// shown with the engine stopped; the engine running with the window shown
+// (the meters moving with the speaking microphone) and minimised (with
+// the default settings the program then hides in the notification area;
+// the line window_minimised says which); the window shown again at the
+// end, so that a drift of the machine's load shows. GetProcessTimes of another process
+// reads 0 under Wine, so bench/gui_bench.sh samples the process's /proc
+// entry at each span's marks (and the command-line engine's beside it).
+int Cpu(int argc, wchar_t **argv) {
+    std::wstring exe = Arg(argc, argv, L"--exe");
+    int seconds = _wtoi(Arg(argc, argv, L"--seconds", L"30").c_str());
+    if (exe.empty() || seconds <= 0) return 2;
+    GuiSandbox box;
+    std::string why;
+    if (!MakeSandbox(&box, exe, &why)) {
+        Out("error: %s\n", why.c_str());
+        return 1;
+    }
+    GuiApp run;
+    if (!LaunchProgram(&run, box, L"--tab=0", {}, &why)) {
+        Out("error: %s\n", why.c_str());
+        return 1;
+    }
+    HWND w = WaitMainWindow(&run, 60000);
+    if (!w) {
+        KillProgram(&run);
+        return 1;
+    }
+    SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    struct Span {
+        const char *name;
+        int show;  // ShowWindow's command before the span; 0: none
+    } spans[] = {{"stopped", 0}, {"running", 0}, {"minimised", SW_MINIMIZE}, {"running_again", SW_RESTORE}};
+    for (const Span &span : spans) {
+        if (std::string(span.name) == "running") {
+            bool on = StartEngine(w, 15000);
+            Out("engine: %s (%s)\n", on ? "running" : "not running", StatusText(w).c_str());
+        }
+        if (span.show) ShowWindow(w, span.show);
+        Sleep(2000);
+        Out("window_%s: %s%s\n", span.name, IsWindowVisible(w) ? "visible" : "hidden", IsIconic(w) ? ", minimised" : "");
+        Out("cpu_%s_start: %ls\n", span.name, box.root.c_str());
+        Sleep(seconds * 1000);
+        Out("cpu_%s_end: %ls\n", span.name, box.root.c_str());
+    }
+    Out("engine_after: %s\n", WindowTextOf(ChildById(w, IDC_START)) == kStopText ? "running" : "not running");
+    CloseProgram(&run, 30000, nullptr);
+    KillProgram(&run);
+    RemoveSandbox(&box);
+    return 0;
+}
 
 // For each UI face given (the monospaced face after a colon), lays the
 // window out at its smallest size on every page and measures every caption
@@ -501,6 +516,7 @@ int wmain(int argc, wchar_t **argv) {
         if (cmd == L"probe") rc = Probe(argc, argv);
         else if (cmd == L"shots") rc = Shots(argc, argv);
         else if (cmd == L"bench") rc = Bench(argc, argv);
+        else if (cmd == L"cpu") rc = Cpu(argc, argv);
         else if (cmd == L"fonts") rc = Fonts(argc, argv);
         if (rc != 2 && rc != -1) return rc;
     }
@@ -508,7 +524,8 @@ int wmain(int argc, wchar_t **argv) {
                  "usage: orvalen_uidriver probe EXE CLASS [ARGS]\n"
                  "       orvalen_uidriver shots --exe E --appdata D --out DIR [--start] [--size WxH] [--skin N]\n"
                  "                              [--skins PAGE]\n"
-                 "       orvalen_uidriver bench --exe E [--runs N] [--passes N] [--cpu-seconds S]\n"
+                 "       orvalen_uidriver bench --exe E [--runs N] [--passes N]\n"
+                 "       orvalen_uidriver cpu --exe E [--seconds S]\n"
                  "       orvalen_uidriver fonts FACE[:MONO] ...\n");
     return 2;
 }
