@@ -142,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(Skins, GuiPaint, ::testing::Values(0, 5, 6),
                          [](const ::testing::TestParamInfo<int> &i) { return "skin" + std::to_string(i.param); });
 
 // The header's logo sits right of the texts, separated by 18 blank columns:
-// the ink of the header's middle rows falls into two groups, the second
-// about 66 pixels wide.
+// the ink of the header's middle rows ends with a group about 66 pixels
+// wide, that far from the texts' last ink.
 TEST_F(GuiPaint, HeaderLogoBesideTheTexts) {
     ASSERT_NE(Start(L"--tab=0"), nullptr);
     const LayoutResult lay = Layout(0);
@@ -169,10 +169,15 @@ TEST_F(GuiPaint, HeaderLogoBesideTheTexts) {
         groups.back().second = i;
         blank = 0;
     }
-    ASSERT_EQ(groups.size(), 2u) << "expected the texts and the logo in the header";
-    const int logoWidth = groups[1].second - groups[1].first + 1;
+    // The texts make one group or several (their gaps depend on the face);
+    // the logo is the last one, 18 columns or a little more after them.
+    ASSERT_GE(groups.size(), 2u) << "expected the texts and the logo in the header";
+    const std::pair<int, int> logo = groups.back(), texts = groups[groups.size() - 2];
+    const int logoWidth = logo.second - logo.first + 1;
     EXPECT_GE(logoWidth, 56) << "logo ink width";
     EXPECT_LE(logoWidth, 66) << "logo ink width";
+    EXPECT_GE(logo.first - texts.second - 1, 18) << "gap between the texts and the logo";
+    EXPECT_LE(logo.first - texts.second - 1, 26) << "gap between the texts and the logo";
 }
 
 // ---------------------------------------------------------------------------

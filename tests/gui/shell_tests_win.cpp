@@ -419,12 +419,11 @@ TEST_F(GuiTray, ARestartedTaskbarGetsTheIconBack) {
     nid.uID = 1;
     ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &nid));
     ASSERT_FALSE(ProgramIconPresent(w));
-    PostMessageW(w, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    SendMessageW(w, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     EXPECT_TRUE(WaitFor([&] { return ProgramIconPresent(w); }, 3000)) << "icon not added again";
     // Announced while the icon is still there, it stays one icon that works:
     // minimising still hides the window in it.
-    PostMessageW(w, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-    Sync(w);
+    SendMessageW(w, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
     EXPECT_TRUE(ProgramIconPresent(w));
     ShowWindow(w, SW_MINIMIZE);
     Sync(w);
@@ -488,7 +487,16 @@ TEST_F(GuiTray, RightClickShowsTheMenuWithoutTheWindowAndItsItemsAct) {
 
     menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    choose(menu, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN});  // "Effet", its second
+    choose(menu, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});  // "Débruitage"
+    EXPECT_TRUE(WaitFor([&] { return IsChecked(Ctl(IDC_PARAM_BASE + FindParamRow("ns_on"))); }, 2000))
+        << "the fifth item did not switch the noise suppressor on";
+    std::string v;
+    EXPECT_TRUE(IniFileValue(box.settingsPath, "dsp", "ns_on", &v) && v == "1.000") << "ns_on=" << v;
+    EXPECT_FALSE(IsWindowVisible(w));
+
+    menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    choose(menu, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN});  // "Effet", its second
     EXPECT_TRUE(WaitFor([&] { return IsChecked(Ctl(IDC_FX_BASE + 1)); }, 2000)) << "the effect sub-menu's second item";
 
     menu = openMenu();
@@ -604,7 +612,8 @@ TEST_F(GuiTray, SelfTestLineReportsThePlatformsTrayAnswer) {
 
 // "--minimized" (what the Run value starts): hidden when the icon exists,
 // else minimised, and the engine started. GuiTray has no sound server, so
-// there the start fails and says so; GuiTrayLive runs on the private one.
+// there no cable is found and the engine waits for one, saying so;
+// GuiTrayLive runs on the private one.
 void MinimizedStart(const GuiSandbox &box, GuiApp &app, bool serverAnswers) {
     HWND probe = CreateWindowExW(0, L"STATIC", L"probe", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     const bool tray = probe && PlatformTrayAnswers(probe);
@@ -617,7 +626,7 @@ void MinimizedStart(const GuiSandbox &box, GuiApp &app, bool serverAnswers) {
     app.wnd = w;
     // The creation handler starts the engine (which logs its outcome); the
     // window is shown, or not, right after it.
-    const std::string outcome = serverAnswers ? "En marche" : "Choisis un micro et une sortie.";
+    const std::string outcome = serverAnswers ? "En marche" : "Micro virtuel VB-CABLE introuvable";
     EXPECT_TRUE(WaitFor([&] { return ReadFileBytes(box.logPath).find(outcome) != std::string::npos; }, 30000))
         << "the engine was not asked to start:\n" << ReadFileBytes(box.logPath);
     ASSERT_TRUE(Sync(w, 20000));
@@ -632,7 +641,7 @@ void MinimizedStart(const GuiSandbox &box, GuiApp &app, bool serverAnswers) {
     }
 }
 
-TEST_F(GuiTray, MinimizedStartHidesOrMinimisesAndTriesTheEngine) {
+TEST_F(GuiTray, MinimizedStartHidesOrMinimisesAndAwaitsTheCable) {
     MinimizedStart(box, app, false);
     EXPECT_EQ(Close(), 0u);
 }

@@ -284,8 +284,7 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     // A restarted taskbar has lost every notification-area icon.
     static const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     if (msg == taskbarCreated && taskbarCreated) {
-        RemoveTrayIcon(p);  // nothing left to remove when the taskbar died with it
-        AddTrayIcon(p);
+        RestoreTrayIcon(p);
         ShowTrayTip(&p->shell);
         return 0;
     }

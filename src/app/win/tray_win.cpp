@@ -47,6 +47,19 @@ void AddTrayIcon(Program *p) {
     p->trayIconAdded = Shell_NotifyIconW(NIM_ADD, &nid) ? 1 : 0;
 }
 
+void RestoreTrayIcon(Program *p) {
+    const bool had = p->trayIconAdded != 0;
+    AddTrayIcon(p);
+    // The announcement can come while the icon is still there (another
+    // program's broadcast): the add then fails, and the icon we have stays.
+    if (!p->trayIconAdded && had) {
+        NOTIFYICONDATAW nid = IconRecord(p);
+        nid.uFlags = NIF_TIP;
+        CopyTip(&nid, kTrayInitialTip);
+        p->trayIconAdded = Shell_NotifyIconW(NIM_MODIFY, &nid) ? 1 : 0;
+    }
+}
+
 void SetTrayTip(Program *p, const std::string &text) {
     if (!p->trayIconAdded) return;
     NOTIFYICONDATAW nid = IconRecord(p);

@@ -12,6 +12,9 @@ struct Program;
 // Adds the icon; the platform's answer goes to p->trayIconAdded, the one
 // record of whether the icon exists. A refused icon leaves it at 0.
 void AddTrayIcon(Program *p);
+// After the taskbar announced itself ("TaskbarCreated"): the icon added
+// again, or kept when it was still there.
+void RestoreTrayIcon(Program *p);
 // Replaces the tooltip (at most 127 characters); nothing without an icon.
 void SetTrayTip(Program *p, const std::string &text);
 // WM_APP_TRAY: lParam is the mouse message on the icon.
