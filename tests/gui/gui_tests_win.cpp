@@ -621,6 +621,11 @@ TEST_F(GuiKnob, WheelAndKeysMoveByTheirStepsAndSaveEveryTime) {
     for (int end : {0, 1}) {
         ForgetSettings();
         int x = end ? br.right - 8 : 8;
+        // The press takes the mouse capture, and Wine may then report the
+        // real pointer where an earlier test left it: put it on the press.
+        POINT at = {x, br.bottom / 2};
+        ClientToScreen(bar, &at);
+        SetCursorPos(at.x, at.y);
         KnobPress(bar, x, br.bottom / 2);
         KnobRelease(bar, x, br.bottom / 2);
         EXPECT_EQ(KnobPos(bar), end ? 100 : 0);
