@@ -32,29 +32,29 @@ int WrappedHeight(HDC dc, HFONT f, const std::wstring &s, int width) {
 
 }  // namespace
 
-CaptionKind CaptionKindOfWindow(const std::string &cls, LONG style, const ControlSpec &spec) {
+CaptionKind CaptionKindOfWindow(const std::string &cls, LONG style, const ControlSpec &item) {
     if (cls == "Button") {
         const LONG type = style & BS_TYPEMASK;
         const bool push = (style & BS_PUSHLIKE) || type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON ||
                           type == BS_OWNERDRAW;
         return push ? CaptionKind::Push : CaptionKind::Switch;
     }
-    if (spec.kind == ControlKind::Title) return CaptionKind::Title;
+    if (item.kind == ControlKind::Title) return CaptionKind::Title;
     if ((style & SS_TYPEMASK) == SS_OWNERDRAW) return CaptionKind::KnobLabel;
     if ((style & SS_TYPEMASK) == SS_LEFTNOWORDWRAP || (style & SS_ENDELLIPSIS)) return CaptionKind::Line;
     return CaptionKind::Wrapped;
 }
 
-CaptionKind CaptionKindOfSpec(const ControlSpec &spec) {
-    switch (spec.kind) {
+CaptionKind CaptionKindOfItem(const ControlSpec &item) {
+    switch (item.kind) {
     case ControlKind::CheckBox: return CaptionKind::Switch;
     case ControlKind::PushButton:
     case ControlKind::PushRadio: return CaptionKind::Push;
     case ControlKind::Title: return CaptionKind::Title;
     default: break;
     }
-    if (spec.flags & kCtlOwnerDraw) return CaptionKind::KnobLabel;
-    if (spec.flags & (kCtlLeftNoWrap | kCtlEndEllipsis)) return CaptionKind::Line;
+    if (item.flags & kCtlOwnerDraw) return CaptionKind::KnobLabel;
+    if (item.flags & (kCtlLeftNoWrap | kCtlEndEllipsis)) return CaptionKind::Line;
     return CaptionKind::Wrapped;
 }
 

@@ -20,10 +20,10 @@ enum class CaptionKind {
     Wrapped,    // static that wraps within its height
 };
 
-// The kind of a child as its class and style say (spec: its inventory item).
-CaptionKind CaptionKindOfWindow(const std::string &cls, LONG style, const ControlSpec &spec);
+// The kind of a child as its class and style say (item: its inventory entry).
+CaptionKind CaptionKindOfWindow(const std::string &cls, LONG style, const ControlSpec &item);
 // The kind the inventory gives an item.
-CaptionKind CaptionKindOfSpec(const ControlSpec &spec);
+CaptionKind CaptionKindOfItem(const ControlSpec &item);
 
 struct CaptionFit {
     int need = 0, room = 0;  // widths, or heights for text that wraps by design

@@ -50,9 +50,9 @@ TEST_F(GuiCaptions, NoCaptionIsCutOrWrappedAtTheSmallestWindowInAnySkin) {
                 const GuiChild &c = children[i];
                 if (!c.visible || c.text.empty()) continue;
                 if (c.cls != "Button" && c.cls != "Static") continue;
-                const ControlSpec &spec = inv.items[i];
-                const CaptionFit f = MeasureCaption(dc, fonts, CaptionKindOfWindow(c.cls, c.style, spec), c.id,
-                                                    spec.font, c.text, c.rect.right - c.rect.left,
+                const ControlSpec &item = inv.items[i];
+                const CaptionFit f = MeasureCaption(dc, fonts, CaptionKindOfWindow(c.cls, c.style, item), c.id,
+                                                    item.font, c.text, c.rect.right - c.rect.left,
                                                     c.rect.bottom - c.rect.top);
                 checked++;
                 if (f.need > f.room)

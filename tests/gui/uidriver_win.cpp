@@ -484,7 +484,7 @@ int Fonts(int argc, wchar_t **argv) {
                 if (c.kind == ControlKind::Edit || c.kind == ControlKind::ComboList || c.kind == ControlKind::Knob ||
                     c.kind == ControlKind::Bar)
                     continue;
-                const CaptionKind kind = CaptionKindOfSpec(c);
+                const CaptionKind kind = CaptionKindOfItem(c);
                 const CaptionFit f =
                     MeasureCaption(dc, fonts, kind, c.id, c.font, c.caption, p.rect.width(), p.rect.height());
                 if (f.need > f.room) cut++;
