@@ -1,7 +1,10 @@
 // The private PulseAudio machine itself, seen through miniaudio: the names
 // the engine's lists will show and a microphone that really hears speech.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
+#include "live_rig.h"
 #include "pulse_harness.h"
 
 class LiveDevices : public LiveTest {};
@@ -37,4 +40,50 @@ TEST_F(LiveDevices, TheMicrophoneHearsTheSpeech) {
     // broken feed is far below.
     EXPECT_GT(TapLoudestWindowDb(&tap, 0, 3 * 48000), -35.0);
     EXPECT_LE(TapPeak(&tap, 0, 3 * 48000), 1.0f);
+}
+
+// The program's own reading of the lists on the real server: a sink loaded
+// since the start is listed, and the chosen cable, unloaded, stays chosen
+// (absent). Lost with it, the stream is not started on a sink that comes
+// back under another description, and is started on the same name.
+TEST_F(LiveDevices, TheListsFollowTheServerAndARenamedCableIsAnotherDevice) {
+    LiveRig rig;
+    ASSERT_TRUE(rig.Init());
+    ASSERT_EQ(rig.Selected(DeviceListId::Output), kLiveCableName);
+    ASSERT_TRUE(LoadSink(*server, "usb", "Casque USB"));
+    EXPECT_TRUE(RefreshDevices(rig.e));
+    std::vector<std::string> play;
+    for (uint32_t i = 0; i < rig.e->playbackCount; i++) play.push_back(DeviceDisplayText(rig.e, DeviceListId::Output, (int)i));
+    EXPECT_TRUE(Contains(play, "Casque USB"));
+    EXPECT_EQ(rig.Selected(DeviceListId::Output), kLiveCableName);
+    ASSERT_TRUE(UnloadSink(*server, "usb"));
+
+    ASSERT_TRUE(StartEngineAndShow(&rig.shell));
+    ASSERT_TRUE(UnloadSink(*server, "cable"));
+    // The loss is noticed by the stall watch (3 s of ticks) at the latest.
+    double t = TickClockSeconds();
+    const double end = t + 10;
+    while (rig.e->engineRunning && TickClockSeconds() < end) {
+        EngineTickAndShow(&rig.shell);
+        std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    }
+    ASSERT_FALSE(rig.e->engineRunning);
+    ASSERT_TRUE(LoadSink(*server, "cable", "CABLE Input 2"));
+    auto tick = [&](double seconds) {
+        const double stop = TickClockSeconds() + seconds;
+        while (TickClockSeconds() < stop && !rig.e->engineRunning) {
+            EngineTickAndShow(&rig.shell);
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        }
+    };
+    tick(3.0);
+    EXPECT_FALSE(rig.e->engineRunning) << "started on a renamed device";
+    EXPECT_TRUE(ChosenDeviceAbsent(rig.e, DeviceListId::Output));
+    EXPECT_FALSE(rig.SawStatus(kDeviceBackPrefix));
+
+    ASSERT_TRUE(UnloadSink(*server, "cable"));
+    ASSERT_TRUE(LoadSink(*server, "cable", kLiveCableName));
+    tick(3.0);
+    EXPECT_TRUE(rig.e->engineRunning);
+    EXPECT_TRUE(rig.SawStatus(std::string(kDeviceBackPrefix) + kLiveCableName));
 }

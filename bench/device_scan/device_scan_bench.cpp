@@ -1,9 +1,13 @@
-// orvalen_scan_bench [--scans N]
+// orvalen_scan_bench [--scans N] | --follow
 // What the periodic reading of the device lists costs: the program's own
 // RefreshDevices (enumerate, compare, keep the choice by name) N times on
 // the context the program would create (default backend order), after one
 // reading to warm up. Prints the wall time and this process's CPU time per
 // reading, and the share of one core that one reading per second takes.
+// --follow: prints the playback devices' count, waits for a line on
+// standard input, reads the lists again and prints the count: whether the
+// platform's lists follow devices added while a program runs (Wine 8.0's
+// PulseAudio driver reads them once per process).
 // Run it on the live tests' private sound server:
 //   orvalen_pulse_run -- build/bin/orvalen_scan_bench
 //   orvalen_pulse_run -- wine build/win/orvalen_scan_bench.exe
@@ -50,8 +54,11 @@ double Percentile(std::vector<double> v, double q) {
 
 int main(int argc, char **argv) {
     int scans = 200;
-    for (int i = 1; i + 1 < argc; i++)
-        if (std::strcmp(argv[i], "--scans") == 0) scans = std::max(1, std::atoi(argv[i + 1]));
+    bool follow = false;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--scans") == 0 && i + 1 < argc) scans = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--follow") == 0) follow = true;
+    }
     std::unique_ptr<Engine> e(new Engine);
     if (!InitEngine(e.get()) || !e->contextOk) {
         std::fprintf(stderr, "orvalen_scan_bench: no device library context\n");
@@ -60,6 +67,16 @@ int main(int argc, char **argv) {
     std::printf("backend: %s\n", ma_get_backend_name(e->context.backend));
     EnumerateDevices(e.get());
     std::printf("devices: %u capture, %u playback\n", (unsigned)e->captureCount, (unsigned)e->playbackCount);
+    if (follow) {
+        std::printf("playback before: %u\n", (unsigned)e->playbackCount);
+        std::fflush(stdout);
+        char line[64];
+        if (!std::fgets(line, sizeof line, stdin)) return 1;
+        (void)RefreshDevices(e.get());
+        std::printf("playback after: %u\n", (unsigned)e->playbackCount);
+        ShutdownEngine(e.get());
+        return 0;
+    }
     (void)RefreshDevices(e.get());
 
     std::vector<double> wall;
