@@ -90,6 +90,7 @@ struct BackgroundCli {
 };
 #endif
 
+#ifndef _WIN32
 // The processed voice is on the cable: recorded from its monitor.
 void ExpectVoiceOnCable(const char *when) {
     PulseClient pulse;
@@ -100,6 +101,7 @@ void ExpectVoiceOnCable(const char *when) {
     CloseTap(&tap);
     EXPECT_GT(TapLoudestWindowDb(&tap, 0, 96000), -35.0) << when;
 }
+#endif
 
 }  // namespace
 

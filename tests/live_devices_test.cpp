@@ -1,9 +1,12 @@
 // The private PulseAudio machine itself, seen through miniaudio: the names
 // the engine's lists will show and a microphone that really hears speech.
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <thread>
 
+#include "app/sound_pack_actions.h"
+#include "engine/pads.h"
 #include "live_rig.h"
 #include "pulse_harness.h"
 
@@ -86,4 +89,48 @@ TEST_F(LiveDevices, TheListsFollowTheServerAndARenamedCableIsAnotherDevice) {
     tick(3.0);
     EXPECT_TRUE(rig.e->engineRunning);
     EXPECT_TRUE(rig.SawStatus(std::string(kDeviceBackPrefix) + kLiveCableName));
+}
+
+// A change of pack while the voice runs and a pad plays: the tone in the
+// microphone goes on on the cable with no gap longer than one block (10 ms),
+// from the first pad through two swaps to the last.
+TEST_F(LiveDevices, APackSwapWithAPadPlayingLeavesNoGapOnTheCable) {
+    std::string why;
+    ASSERT_TRUE(StartTone(server, 440.0, 0.3, &why)) << why;
+    {
+        LiveRig rig;
+        ASSERT_TRUE(rig.Init());
+        (void)LoadSoundPackIn(&rig.sounds, std::string());
+        ASSERT_GT(rig.sounds.padCount, 1);
+        rig.e->sounds = &rig.sounds;
+        ASSERT_TRUE(StartEngineAndShow(&rig.shell));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        PulseClient pulse;
+        ASSERT_TRUE(pulse.ok);
+        SourceTap tap;
+        ASSERT_TRUE(OpenTap(&pulse.ctx, "cable.monitor", 4.0, &tap));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        for (int k = 0; k < 2; k++) {
+            TriggerPad(rig.e, k);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EngineReport r;
+            (void)SwapSoundPack(&rig.sounds, rig.e, &rig.app, &r);
+            EXPECT_TRUE(r.ok);
+            EXPECT_TRUE(r.events.empty());
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        ASSERT_TRUE(WaitTapFrames(&tap, 4 * 48000 - 1, 20));
+        CloseTap(&tap);
+        EXPECT_TRUE(rig.e->engineRunning);
+        // From half a second after the first sound: a monitor source that
+        // has just opened begins with silence.
+        uint32_t first = 0;
+        while (first < 4 * 48000 && std::fabs(tap.buf[first]) < 1e-3f) first++;
+        uint32_t at = 0;
+        const uint32_t gap = TapLongestQuietRun(&tap, first + 24000, 4 * 48000, 1e-3f, &at);
+        EXPECT_LE(gap, 480u) << "silent for " << gap / 48.0 << " ms at " << at / 48000.0 << " s";
+        EXPECT_GT(TapRms(&tap, first + 24000, 4 * 48000), 0.05);
+    }
+    StopSpeech(server);
+    ASSERT_TRUE(StartSpeech(server, &why)) << why;
 }

@@ -398,12 +398,15 @@ bool OpenTap(ma_context *ctx, const std::string &sourceName, double seconds, Sou
     return true;
 }
 
-uint32_t TapLongestQuietRun(const SourceTap *t, uint32_t from, uint32_t to, float floor) {
+uint32_t TapLongestQuietRun(const SourceTap *t, uint32_t from, uint32_t to, float floor, uint32_t *at) {
     to = std::min(to, t->frames.load());
     uint32_t run = 0, longest = 0;
     for (uint32_t i = from; i < to; i++) {
         run = std::fabs(t->buf[i]) < floor ? run + 1 : 0;
-        longest = std::max(longest, run);
+        if (run > longest) {
+            longest = run;
+            if (at) *at = i + 1 - run;
+        }
     }
     return longest;
 }

@@ -108,7 +108,8 @@ float TapPeak(const SourceTap *t, uint32_t from, uint32_t to);
 double TapRms(const SourceTap *t, uint32_t from, uint32_t to);
 // Longest run of samples quieter than `floor` inside [from, to): where the
 // stream delivered nothing, the sound server wrote silence.
-uint32_t TapLongestQuietRun(const SourceTap *t, uint32_t from, uint32_t to, float floor = 1e-3f);
+// *at: where it begins.
+uint32_t TapLongestQuietRun(const SourceTap *t, uint32_t from, uint32_t to, float floor = 1e-3f, uint32_t *at = nullptr);
 // Loudest 100 ms RMS window inside [from, to), in dBFS.
 double TapLoudestWindowDb(const SourceTap *t, uint32_t from, uint32_t to);
 

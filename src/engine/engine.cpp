@@ -236,11 +236,11 @@ void StopEngine(Engine *e) {
 EngineReport EngineTick(Engine *e) {
     EngineReport report;
     report.ok = true;
-    // While the system goes to sleep the sound server may stand still
-    // without the stream being lost: no stall is counted until the resume.
-    StallWatch *stall = Asleep(e->watch, TickClockSeconds()) ? nullptr : &e->duplexWatch;
-    if (e->engineRunning &&
-        DeviceGone(&e->device, &e->deviceLost, stall, e->meters.frames_done.load(std::memory_order_relaxed))) {
+    // While the system goes to sleep the sound server may stand still or
+    // drop its streams: the stream is left as it is, and the resume looks
+    // at it and starts it again at once if it died.
+    if (e->engineRunning && !Asleep(e->watch, TickClockSeconds()) &&
+        DeviceGone(&e->device, &e->deviceLost, &e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed))) {
         StopEngine(e);
         AddEvent(&report, EngineEventKind::DeviceLost);
         // The user asked for it to run: it comes back with its devices.

@@ -19,7 +19,7 @@
 //   fonts FACE[:MONO] ...      how the captions fit the smallest window in
 //                              each face (no program started)
 //   dev launch EXE APPDATA [ARGS] | close | combo ID | text ID | click ID |
-//       post MSG WPARAM LPARAM | shown
+//       clicks DELAYMS ID... | post MSG WPARAM LPARAM | shown
 //                              one step on the running program (started in
 //                              place with APPDATA by launch): its window
 //                              closed, a combo box's entries, a control's
@@ -605,6 +605,19 @@ int Dev(int argc, wchar_t **argv) {
         Out("synced: %d\n", Sync(w, 30000) ? 1 : 0);
         return 0;
     }
+    if (verb == L"clicks" && argc >= 5) {
+        // dev clicks DELAYMS ID...: after the delay, each button in turn,
+        // 300 ms apart; the driver's own start-up is over by then.
+        Out("ready\n");
+        Sleep((DWORD)_wtoi(argv[3]));
+        for (int i = 4; i < argc; i++) {
+            if (HWND c = ChildById(w, _wtoi(argv[i]))) ClickButton(c);
+            Out("clicked: %d at %lu\n", _wtoi(argv[i]), (unsigned long)GetTickCount());
+            if (i + 1 < argc) Sleep(300);
+        }
+        Out("synced: %d\n", Sync(w, 30000) ? 1 : 0);
+        return 0;
+    }
     if (verb == L"post" && argc >= 6) {
         // dev post MSG WPARAM LPARAM (numbers, 0x for hexadecimal).
         const UINT msg = (UINT)wcstoul(argv[3], nullptr, 0);
@@ -641,6 +654,6 @@ int wmain(int argc, wchar_t **argv) {
                  "       orvalen_uidriver cpu --exe E [--seconds S]\n"
                  "       orvalen_uidriver fonts FACE[:MONO] ...\n"
                  "       orvalen_uidriver dev launch EXE APPDATA [ARGS] | close | combo ID | text ID | click ID |\n"
-                 "                            post MSG WPARAM LPARAM | shown\n");
+                 "                            clicks DELAYMS ID... | post MSG WPARAM LPARAM | shown\n");
     return 2;
 }
