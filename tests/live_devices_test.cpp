@@ -134,3 +134,53 @@ TEST_F(LiveDevices, APackSwapWithAPadPlayingLeavesNoGapOnTheCable) {
     StopSpeech(server);
     ASSERT_TRUE(StartSpeech(server, &why)) << why;
 }
+
+// The headset's sink removed and restored with the monitor on: the monitor
+// closes and reopens by itself, and the tone in the microphone goes on on
+// the cable. The server itself holds its other streams up to about 75 ms
+// while it unloads a sink (measured with the monitor off: a stream that
+// never closed shows it too), so the bound is that of a stream that never
+// stopped; a stop for the headset would leave a second of silence at least.
+TEST_F(LiveDevices, TheHeadsetComesAndGoesWithoutAGapOnTheCable) {
+    std::string why;
+    ASSERT_TRUE(StartTone(server, 440.0, 0.3, &why)) << why;
+    {
+        LiveRig rig;
+        ASSERT_TRUE(rig.Init());
+        ASSERT_EQ(rig.Selected(DeviceListId::Monitor), kLiveHeadsetName);
+        rig.e->choice.monitorOn = true;
+        ASSERT_TRUE(StartEngineAndShow(&rig.shell));
+        ASSERT_TRUE(rig.e->monitorRunning);
+        PulseClient pulse;
+        ASSERT_TRUE(pulse.ok);
+        SourceTap tap;
+        ASSERT_TRUE(OpenTap(&pulse.ctx, "cable.monitor", 9.0, &tap));
+        auto tickUntil = [&](double seconds, auto done) {
+            const double end = TickClockSeconds() + seconds;
+            while (!done() && TickClockSeconds() < end) {
+                EngineTickAndShow(&rig.shell);
+                std::this_thread::sleep_for(std::chrono::milliseconds(33));
+            }
+            return done();
+        };
+        (void)tickUntil(1.5, [] { return false; });
+        ASSERT_TRUE(UnloadSink(*server, "casque"));
+        EXPECT_TRUE(tickUntil(5.0, [&] { return !rig.e->monitorRunning; }));
+        EXPECT_TRUE(rig.SawStatus(kMonitorLostText));
+        ASSERT_TRUE(LoadSink(*server, "casque", kLiveHeadsetName));
+        EXPECT_TRUE(tickUntil(5.0, [&] { return rig.e->monitorRunning; }));
+        EXPECT_TRUE(rig.SawStatus(std::string(kDeviceBackPrefix) + kLiveHeadsetName));
+        EXPECT_TRUE(rig.e->engineRunning);
+        (void)tickUntil(20.0, [&] { return tap.frames.load() >= 9 * 48000 - 1; });
+        CloseTap(&tap);
+        uint32_t first = 0;
+        while (first < 9 * 48000 && std::fabs(tap.buf[first]) < 1e-3f) first++;
+        uint32_t at = 0;
+        const uint32_t gap = TapLongestQuietRun(&tap, first + 24000, 9 * 48000, 1e-3f, &at);
+        std::printf("longest quiet run on the cable: %.1f ms at %.3f s\n", gap / 48.0, at / 48000.0);
+        EXPECT_LE(gap, 48u * 250) << "silent for " << gap / 48.0 << " ms at " << at / 48000.0 << " s";
+        EXPECT_GT(TapRms(&tap, first + 24000, 9 * 48000), 0.05);
+    }
+    StopSpeech(server);
+    ASSERT_TRUE(StartSpeech(server, &why)) << why;
+}

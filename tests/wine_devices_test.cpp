@@ -337,9 +337,11 @@ TEST_F(WineDevices, TheHeadsetComesAndGoesWithoutACutOnTheCable) {
     EXPECT_EQ(Count(kDeviceLostText), 0u) << Log();
     double gapAt = 0;
     const uint32_t gap = LongestGap(tap, 9 * 48000, &gapAt);
-    // A stopped stream shows seconds of silence; the sound path under Wine
-    // loses at most a few tens of milliseconds now and then.
-    EXPECT_LT(gap, 48u * 60) << "the cable went silent for " << gap / 48.0 << " ms";
+    // A stream stopped with the headset shows a second of silence at least
+    // (the return waits a second); the sound path under Wine on a loaded
+    // machine loses up to about 80 ms now and then (the native live test
+    // holds the engine itself to one block).
+    EXPECT_LT(gap, 48u * 250) << "the cable went silent for " << gap / 48.0 << " ms";
     EXPECT_GT(TapRms(&tap, 0, 9 * 48000), 0.05);
     UseSpeech();
 }
