@@ -481,6 +481,15 @@ TEST_F(WineDevices, ASleepIsNoLossAndAResumeRestartsADeadStreamAtOnce) {
     std::printf("dead stream back %.2f s after the resume\n", backSeconds);
     EXPECT_LT(backSeconds, 2.5) << "not sooner than the stall watch";
     ExpectVoiceOnCable("after the resume");
+
+    // A burst of device-change notifications (read at once, whatever the
+    // window shows) leaves a running stream alone.
+    const size_t beforeNotice = Log().size();
+    for (int i = 0; i < 3; i++) Post(kWmDeviceChange, kDbtDevNodesChanged);
+    Pause(1.5);
+    EXPECT_EQ(Count(kRunningOnCable, beforeNotice), 0u) << Log().substr(beforeNotice);
+    EXPECT_EQ(Count(kDeviceLostText, beforeNotice), 0u) << Log().substr(beforeNotice);
+    EXPECT_EQ(Caption(IDC_START), kStopCaption);
 #endif
 }
 
