@@ -4,7 +4,9 @@
 // lists the tests change as a user plugs and unplugs).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,79 @@ TEST(DeviceWatchRules, WhenTheListsAreReadAndWhenAStartIsTried) {
     ForgetAwaited(&w);
     EXPECT_FALSE(StreamReturnDue(w, 200, true));
     EXPECT_FALSE(RescanDue(w, 200, false));
+}
+
+TEST(DeviceWatchRules, NotificationsSleepAndResume) {
+    // A notification asks for a reading at once, shown or not, then each
+    // second for a while; many before one tick make one reading.
+    DeviceWatch w;
+    w.lastScan = 99.9;
+    EXPECT_FALSE(RescanDue(w, 100, false));
+    NoteDeviceChange(&w, 100);
+    NoteDeviceChange(&w, 100.01);
+    EXPECT_TRUE(RescanDue(w, 100.02, false));
+    NoteScan(&w, 100.02);
+    EXPECT_FALSE(RescanDue(w, 100.5, false));
+    EXPECT_TRUE(RescanDue(w, 101.05, false));
+    NoteScan(&w, 101.05);
+    EXPECT_TRUE(RescanDue(w, 102.06, false));
+    NoteScan(&w, 102.06);
+    EXPECT_FALSE(RescanDue(w, 103.5, false)) << "the notification's readings end";
+
+    // Asleep: nothing is read, not even when awaited or notified; an
+    // announced sleep that never came stops holding the watch.
+    DeviceWatch s;
+    s.awaitStream = true;
+    NoteSleep(&s, 10);
+    NoteDeviceChange(&s, 10.5);
+    EXPECT_TRUE(Asleep(s, 11));
+    EXPECT_FALSE(RescanDue(s, 12, true));
+    EXPECT_FALSE(Asleep(s, 10 + kSleepNoteSeconds + 0.1));
+    EXPECT_TRUE(RescanDue(s, 10 + kSleepNoteSeconds + 0.1, false));
+
+    struct Case {
+        const char *what;
+        bool awaited, running, gone;
+        ResumeStep step;
+    };
+    const Case steps[] = {
+        {"stopped by the user", false, false, false, ResumeStep::Nothing},
+        {"awaiting its device", true, false, false, ResumeStep::ReturnNow},
+        {"running, device stopped", false, true, true, ResumeStep::RestartNow},
+        {"running, seemingly well", false, true, false, ResumeStep::WatchProgress},
+    };
+    for (const Case &c : steps) {
+        DeviceWatch r;
+        r.awaitStream = c.awaited;
+        EXPECT_EQ(StepOnResume(r, c.running, c.gone), c.step) << c.what;
+    }
+
+    // An awaited stream tried at once at the resume, although its last try
+    // was a moment ago.
+    DeviceWatch a;
+    a.awaitStream = true;
+    a.lastStreamTry = 50;
+    NoteSleep(&a, 50.1);
+    NoteResume(&a, 50.2, ResumeStep::ReturnNow, 0);
+    EXPECT_FALSE(Asleep(a, 50.2));
+    EXPECT_TRUE(RescanDue(a, 50.2, false));
+    EXPECT_TRUE(StreamReturnDue(a, 50.2, true));
+
+    // A resumed stream that moves is left alone; one that stands still for
+    // the grace time is declared dead once.
+    DeviceWatch m;
+    NoteResume(&m, 200, ResumeStep::WatchProgress, 1000);
+    EXPECT_FALSE(StalledSinceResume(&m, 200.2, 1000));
+    EXPECT_FALSE(StalledSinceResume(&m, 200.3, 1480));
+    EXPECT_FALSE(StalledSinceResume(&m, 205, 1480)) << "its progress ended the watch";
+    NoteResume(&m, 300, ResumeStep::WatchProgress, 1480);
+    EXPECT_FALSE(StalledSinceResume(&m, 300 + kResumeGraceSeconds - 0.01, 1480));
+    EXPECT_TRUE(StalledSinceResume(&m, 300 + kResumeGraceSeconds, 1480));
+    EXPECT_FALSE(StalledSinceResume(&m, 301, 1480));
+    // The user's own stop or start ends the watch.
+    NoteResume(&m, 400, ResumeStep::WatchProgress, 1480);
+    ForgetAwaited(&m);
+    EXPECT_FALSE(StalledSinceResume(&m, 401, 1480));
 }
 
 // The fake machine of these tests, with an engine and a shell on it.
@@ -229,6 +304,127 @@ TEST(EngineDeviceWatch, ALostCableComesBackByItselfButAUserStopIsNeverUndone) {
     m.fake.playback.push_back("CABLE Input (VB-Audio)");
     for (double t = 21; t < 25; t += 0.25) EXPECT_FALSE(Has(m.Watch(t, true), EngineEventKind::DeviceBack));
     EXPECT_FALSE(m.e->engineRunning);
+}
+
+// Hidden in the tray with nothing awaited, the lists are read only when the
+// system tells of a device change.
+TEST(EngineDeviceWatch, ANotificationReadsTheListsWhileHidden) {
+    Machine m;
+    ASSERT_TRUE(m.Init());
+    m.fake.playback.push_back("Casque USB");
+    const double t0 = TickClockSeconds();
+    EXPECT_TRUE(m.Watch(t0).events.empty());
+    EXPECT_EQ(m.e->playbackCount, 3u);
+    DevicesChangedNotice(&m.ui.shell);
+    EXPECT_TRUE(Has(m.Watch(TickClockSeconds()), EngineEventKind::DevicesChanged));
+    EXPECT_EQ(m.e->playbackCount, 4u);
+}
+
+// Polls the shell's tick for `seconds` of the real clock (the stall watches
+// run on it); true as soon as `until` holds.
+template <class F> bool TickFor(FakeUi *ui, double seconds, F until) {
+    const double end = TickClockSeconds() + seconds;
+    while (TickClockSeconds() < end) {
+        EngineTickAndShow(&ui->shell);
+        if (until()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(33));
+    }
+    return until();
+}
+
+size_t CountStatus(const FakeUi &ui, const std::string &prefix) {
+    size_t n = 0;
+    for (const std::string &s : ui.statuses) n += s.rfind(prefix, 0) == 0;
+    return n;
+}
+
+// The sound server stands still through a sleep longer than the stall
+// watch's 3 s: no loss is taken meanwhile. At the resume a stream that
+// moves again is left alone, and one that stays dead starts again at once,
+// logged as a device that came back, well before the stall watch and the
+// once-a-second return would have.
+TEST(EngineDeviceWatch, ASleepIsNoLossAndAStreamDeadAfterItStartsAgainAtOnce) {
+    Machine m;
+    ASSERT_TRUE(m.Init());
+    ASSERT_TRUE(StartEngineAndShow(&m.ui.shell));
+    const std::string cable = "CABLE Input (VB-Audio)";
+    m.fake.frozen = 1;
+    SystemSleepNotice(&m.ui.shell);
+    EXPECT_FALSE(TickFor(&m.ui, kStallSeconds + 0.4, [&] { return !m.e->engineRunning; }))
+        << "a stall was taken for a loss during the sleep";
+    EXPECT_EQ(CountStatus(m.ui, kDeviceLostText), 0u);
+
+    // Thawed, then resumed: it moves, nothing is restarted.
+    m.fake.frozen = 0;
+    SystemResumedAndShow(&m.ui.shell);
+    const int reads = m.fake.reads.load();
+    (void)TickFor(&m.ui, 1.0, [] { return false; });
+    EXPECT_TRUE(m.e->engineRunning);
+    EXPECT_GT(m.fake.reads.load(), reads);
+    EXPECT_EQ(CountStatus(m.ui, kDeviceBackPrefix), 0u);
+
+    // Asleep again, and still standing at the resume: restarted at once.
+    m.fake.frozen = 1;
+    SystemSleepNotice(&m.ui.shell);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const double resumedAt = TickClockSeconds();
+    SystemResumedAndShow(&m.ui.shell);
+    ASSERT_TRUE(TickFor(&m.ui, 3.0, [&] { return CountStatus(m.ui, kDeviceBackPrefix) > 0; }));
+    EXPECT_LT(TickClockSeconds() - resumedAt, kResumeGraceSeconds + 0.5);
+    EXPECT_TRUE(m.e->engineRunning);
+    EXPECT_EQ(CountStatus(m.ui, std::string(kDeviceBackPrefix) + cable), 1u);
+    EXPECT_EQ(m.ui.startText, kStopText);
+    EXPECT_EQ(CountStatus(m.ui, kDeviceLostText), 0u);
+    const int before = m.fake.reads.load();
+    EXPECT_TRUE(WaitUntil([&] { return m.fake.reads.load() > before + 5; }));
+}
+
+TEST(EngineDeviceWatch, AtTheResumeAGoneStreamReturnsAtOnceAndAUserStopStays) {
+    Machine m;
+    ASSERT_TRUE(m.Init());
+    ASSERT_TRUE(StartEngineAndShow(&m.ui.shell));
+    // The device stopped during the sleep; no tick saw it before the resume.
+    SystemSleepNotice(&m.ui.shell);
+    m.fake.unplugged = 1;
+    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&m.e->device) != ma_device_state_started; }));
+    m.fake.unplugged = 0;
+    SystemResumedAndShow(&m.ui.shell);
+    EXPECT_TRUE(m.e->engineRunning);
+    EXPECT_EQ(CountStatus(m.ui, kDeviceBackPrefix), 1u);
+    EXPECT_EQ(m.ui.startText, kStopText);
+
+    // Lost, awaited, its last try a moment ago, back before the resume:
+    // started by the resume itself, not a second later.
+    m.Unplug("CABLE Input (VB-Audio)");
+    m.fake.unplugged = 1;
+    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&m.e->device) != ma_device_state_started; }));
+    m.fake.unplugged = 0;
+    ASSERT_FALSE(TickFor(&m.ui, 0.2, [&] { return m.e->engineRunning; }));
+    ASSERT_TRUE(m.e->watch.awaitStream);
+    m.fake.playback.push_back("CABLE Input (VB-Audio)");
+    SystemSleepNotice(&m.ui.shell);
+    SystemResumedAndShow(&m.ui.shell);
+    EXPECT_TRUE(m.e->engineRunning);
+    EXPECT_EQ(CountStatus(m.ui, kDeviceBackPrefix), 2u);
+
+    // The user's stop survives a sleep.
+    StopEngineAndShow(&m.ui.shell);
+    SystemSleepNotice(&m.ui.shell);
+    SystemResumedAndShow(&m.ui.shell);
+    EXPECT_FALSE(TickFor(&m.ui, 1.2, [&] { return m.e->engineRunning; }));
+    EXPECT_EQ(m.ui.startText, kStartText);
+
+    // Gone at the resume and not back: the loss shows and it is awaited.
+    ASSERT_TRUE(StartEngineAndShow(&m.ui.shell));
+    m.Unplug("CABLE Input (VB-Audio)");
+    m.fake.unplugged = 1;
+    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&m.e->device) != ma_device_state_started; }));
+    m.fake.unplugged = 0;
+    SystemResumedAndShow(&m.ui.shell);
+    EXPECT_FALSE(m.e->engineRunning);
+    EXPECT_EQ(m.ui.statuses.back(), kDeviceLostText);
+    EXPECT_EQ(m.ui.startText, kStartText);
+    EXPECT_TRUE(m.e->watch.awaitStream);
 }
 
 // A device that flaps every 100 ms: each start is followed by a loss, yet

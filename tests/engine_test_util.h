@@ -25,6 +25,9 @@ struct FakeBackend {
     ma_result initResult = MA_SUCCESS;   // what opening any device returns
     ma_result startResult = MA_SUCCESS;  // what starting it returns
     std::atomic<int> unplugged{0};
+    // A sound server that stands still (a sleep): reads wait while it is
+    // set. A stream stopped meanwhile is dead; its successor reads again.
+    std::atomic<int> frozen{0};
     std::atomic<int> reads{0};
 };
 
@@ -81,9 +84,16 @@ inline ma_result FakeDeviceStart(ma_device *) { return CurrentFake()->startResul
 inline ma_result FakeDeviceStop(ma_device *) { return MA_SUCCESS; }
 
 // Paced at about real time so the stream neither spins nor starves.
-inline ma_result FakeDeviceRead(ma_device *, void *frames, ma_uint32 count, ma_uint32 *read) {
+inline ma_result FakeDeviceRead(ma_device *device, void *frames, ma_uint32 count, ma_uint32 *read) {
     FakeBackend *f = CurrentFake();
     if (f->unplugged.load()) return MA_DEVICE_NOT_STARTED;
+    while (f->frozen.load()) {
+        if (ma_device_get_state(device) != ma_device_state_started) {
+            f->frozen = 0;
+            return MA_DEVICE_NOT_STARTED;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(count * 1000000ull / 48000));
     std::memset(frames, 0, count * sizeof(float));  // capture is mono f32
     if (read) *read = count;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 #ifndef _WIN32
@@ -281,6 +282,78 @@ bool StartSpeech(PulseServer *s, std::string *why) {
 #endif
 }
 
+bool StartTone(PulseServer *s, double hz, double amplitude, std::string *why) {
+#ifdef _WIN32
+    (void)s;
+    (void)hz;
+    (void)amplitude;
+    *why = "no PulseAudio on Windows";
+    return false;
+#else
+    StopSpeech(s);
+    // Two minutes of 16-bit mono at 48000 Hz.
+    const uint32_t frames = 120 * 48000;
+    std::string wav(44 + (size_t)frames * 2, '\0');
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++) wav[at + i] = (char)(v >> (8 * i));
+    };
+    auto put16 = [&](size_t at, uint16_t v) {
+        wav[at] = (char)v;
+        wav[at + 1] = (char)(v >> 8);
+    };
+    std::memcpy(&wav[0], "RIFF", 4);
+    put32(4, 36 + frames * 2);
+    std::memcpy(&wav[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 1);
+    put32(24, 48000);
+    put32(28, 96000);
+    put16(32, 2);
+    put16(34, 16);
+    std::memcpy(&wav[36], "data", 4);
+    put32(40, frames * 2);
+    for (uint32_t i = 0; i < frames; i++) {
+        const double v = amplitude * std::sin(2.0 * 3.14159265358979323846 * hz * i / 48000.0);
+        put16(44 + (size_t)i * 2, (uint16_t)(int16_t)std::lround(v * 32767.0));
+    }
+    s->speechWav = s->dir + "/tone.wav";
+    FILE *f = std::fopen(s->speechWav.c_str(), "wb");
+    if (!f || std::fwrite(wav.data(), 1, wav.size(), f) != wav.size()) {
+        if (f) std::fclose(f);
+        *why = "cannot write the tone";
+        return false;
+    }
+    std::fclose(f);
+    s->speechPid = Spawn({"/bin/sh", "-c", "while paplay --device=voice_feed \"$0\"; do :; done", s->speechWav}, {},
+                         s->dir + "/speech.log", true);
+    if (s->speechPid <= 0) {
+        *why = "cannot start paplay";
+        return false;
+    }
+    return true;
+#endif
+}
+
+bool LoadSink(const PulseServer &s, const std::string &sinkName, const std::string &description, int channels) {
+    return RunPactl(s, "load-module module-null-sink sink_name=" + sinkName + " rate=48000 channels=" +
+                           std::to_string(channels) + " format=float32le \"sink_properties='device.description=\\\"" +
+                           description + "\\\"'\"") == 0;
+}
+
+bool UnloadSink(const PulseServer &s, const std::string &sinkName) {
+    std::string modules;
+    if (RunPactl(s, "list short modules", &modules) != 0) return false;
+    // "INDEX\tmodule-null-sink\tsink_name=NAME rate=..."
+    std::istringstream lines(modules);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("module-null-sink") == std::string::npos) continue;
+        if (line.find("sink_name=" + sinkName + " ") == std::string::npos) continue;
+        return RunPactl(s, "unload-module " + line.substr(0, line.find('\t'))) == 0;
+    }
+    return false;
+}
+
 void StopSpeech(PulseServer *s) {
 #ifndef _WIN32
     KillAndReap(s->speechPid, true);
@@ -323,6 +396,19 @@ bool OpenTap(ma_context *ctx, const std::string &sourceName, double seconds, Sou
     }
     t->open = true;
     return true;
+}
+
+uint32_t TapLongestQuietRun(const SourceTap *t, uint32_t from, uint32_t to, float floor, uint32_t *at) {
+    to = std::min(to, t->frames.load());
+    uint32_t run = 0, longest = 0;
+    for (uint32_t i = from; i < to; i++) {
+        run = std::fabs(t->buf[i]) < floor ? run + 1 : 0;
+        if (run > longest) {
+            longest = run;
+            if (at) *at = i + 1 - run;
+        }
+    }
+    return longest;
 }
 
 void CloseTap(SourceTap *t) {

@@ -57,6 +57,15 @@ int RunPactl(const PulseServer &s, const std::string &args, std::string *out = n
 bool StartSpeech(PulseServer *s, std::string *why);
 void StopSpeech(PulseServer *s);
 
+// A steady sine of `hz` at `amplitude` into voice_feed instead of the
+// speech (which it stops), for the tests that look for gaps: a loop of a
+// file long enough that its restarts fall outside any test.
+bool StartTone(PulseServer *s, double hz, double amplitude, std::string *why);
+// A null sink added or removed while clients run, as a device is plugged
+// or unplugged (removal kills the streams on it and its monitor).
+bool LoadSink(const PulseServer &s, const std::string &sinkName, const std::string &description, int channels = 2);
+bool UnloadSink(const PulseServer &s, const std::string &sinkName);
+
 // A miniaudio context on the PulseAudio backend only (no silent fallback to
 // another backend).
 bool InitPulseContext(ma_context *ctx);
@@ -97,6 +106,10 @@ bool WaitTapFrames(SourceTap *t, uint32_t frames, double timeoutSec);
 // Peak and RMS of tap samples [from, to) (clipped to what was recorded).
 float TapPeak(const SourceTap *t, uint32_t from, uint32_t to);
 double TapRms(const SourceTap *t, uint32_t from, uint32_t to);
+// Longest run of samples quieter than `floor` inside [from, to): where the
+// stream delivered nothing, the sound server wrote silence.
+// *at: where it begins.
+uint32_t TapLongestQuietRun(const SourceTap *t, uint32_t from, uint32_t to, float floor = 1e-3f, uint32_t *at = nullptr);
 // Loudest 100 ms RMS window inside [from, to), in dBFS.
 double TapLoudestWindowDb(const SourceTap *t, uint32_t from, uint32_t to);
 

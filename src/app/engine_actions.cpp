@@ -164,6 +164,23 @@ void EngineTickAndShow(Shell *s) {
     if (changed) ShowTrayTip(s);
 }
 
+void DevicesChangedNotice(Shell *s) { NoteDeviceChange(&s->engine->watch, TickClockSeconds()); }
+
+void SystemSleepNotice(Shell *s) { NoteSleep(&s->engine->watch, TickClockSeconds()); }
+
+void SystemResumedAndShow(Shell *s) {
+    const bool dropped = EngineResumed(s->engine, TickClockSeconds());
+    // The tick does the restart or the return now rather than 33 ms later.
+    EngineTickAndShow(s);
+    if (dropped && !s->engine->engineRunning) {
+        EngineReport lost;
+        AddEvent(&lost, EngineEventKind::DeviceLost);
+        ShowEngineReport(s, lost);
+        ShowStartCaption(s);
+        ShowTrayTip(s);
+    }
+}
+
 bool StartMonitorAndShow(Shell *s) { return ShowEngineReport(s, StartMonitor(s->engine)); }
 
 bool StartRecordingAndShow(Shell *s) { return ShowEngineReport(s, StartRecording(s->engine)); }

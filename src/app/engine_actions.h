@@ -77,6 +77,13 @@ void StopEngineAndShow(Shell *s);
 // "Périphérique revenu : NAME" and the status, caption and tooltip show the
 // running state.
 void EngineTickAndShow(Shell *s);
+// The system's news, from the window: a device came or went (the lists
+// are read at the next tick, shown or not), a sleep begins, the system
+// resumed (a stream that died with the sleep starts again at once, shown
+// as a device that came back).
+void DevicesChangedNotice(Shell *s);
+void SystemSleepNotice(Shell *s);
+void SystemResumedAndShow(Shell *s);
 // Reopens (or keeps closed) the monitor after a change of wish or headset.
 bool StartMonitorAndShow(Shell *s);
 // The mic test's buttons.

@@ -236,7 +236,10 @@ void StopEngine(Engine *e) {
 EngineReport EngineTick(Engine *e) {
     EngineReport report;
     report.ok = true;
-    if (e->engineRunning &&
+    // While the system goes to sleep the sound server may stand still or
+    // drop its streams: the stream is left as it is, and the resume looks
+    // at it and starts it again at once if it died.
+    if (e->engineRunning && !Asleep(e->watch, TickClockSeconds()) &&
         DeviceGone(&e->device, &e->deviceLost, &e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed))) {
         StopEngine(e);
         AddEvent(&report, EngineEventKind::DeviceLost);
@@ -264,9 +267,18 @@ EngineReport DeviceWatchTick(Engine *e, const VoiceParams &params, ParamHandover
     EngineReport report;
     report.ok = true;
     DeviceWatch &w = e->watch;
+    if (Asleep(w, now)) return report;
     if (w.lossUnseen) NoteStreamLost(&w, now);
+    bool dropped = false;
+    if (e->engineRunning && StalledSinceResume(&w, now, e->meters.frames_done.load(std::memory_order_relaxed))) {
+        // It died with the sleep: started again below, as a returned device.
+        dropped = true;
+        StopEngine(e);
+        NoteRestartNow(&w);
+        for (bool &m : e->missingWhileAwaited) m = false;
+    }
     if (RescanDue(w, now, listsShown)) {
-        w.lastScan = now;
+        NoteScan(&w, now);
         if (RefreshDevices(e)) AddEvent(&report, EngineEventKind::DevicesChanged);
         if (w.awaitStream) {
             if (!Present(e, DeviceListId::Input)) e->missingWhileAwaited[(int)DeviceListId::Input] = true;
@@ -300,6 +312,8 @@ EngineReport DeviceWatchTick(Engine *e, const VoiceParams &params, ParamHandover
             AddEvents(&report, r);
         }
     }
+    // Not back at once: the loss shows, and the stream stays awaited.
+    if (dropped && !e->engineRunning) AddEvent(&report, EngineEventKind::DeviceLost);
     const bool headset = Present(e, DeviceListId::Monitor);
     if (!e->monitorRunning && MonitorReturnDue(w, now, e->engineRunning, headset)) {
         w.lastMonitorTry = now;
@@ -329,6 +343,20 @@ EngineReport ResumeEngine(Engine *e, const VoiceParams &params, ParamHandover *h
     EngineReport r = StartEngine(e, params, handover);
     if (!r.ok) e->watch.awaitStream = true;
     return r;
+}
+
+bool EngineResumed(Engine *e, double now) {
+    const uint64_t frames = e->meters.frames_done.load(std::memory_order_relaxed);
+    const bool running = e->engineRunning;
+    const bool gone = running && (e->deviceLost.exchange(0, std::memory_order_acq_rel) != 0 ||
+                                  ma_device_get_state(&e->device) != ma_device_state_started);
+    const ResumeStep step = StepOnResume(e->watch, running, gone);
+    NoteResume(&e->watch, now, step, frames);
+    if (running) ResetStallWatch(&e->duplexWatch, frames);
+    if (step != ResumeStep::RestartNow) return false;
+    StopEngine(e);
+    for (bool &m : e->missingWhileAwaited) m = false;
+    return true;
 }
 
 void StopEngineByUser(Engine *e) {

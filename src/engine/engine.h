@@ -196,6 +196,14 @@ EngineReport DeviceWatchTick(Engine *e, const VoiceParams &params, ParamHandover
 // missing (the output is a stand-in) or a start that fails leaves the stream
 // awaited instead. Events: as StartEngine, nothing when the cable is awaited.
 EngineReport ResumeEngine(Engine *e, const VoiceParams &params, ParamHandover *handover);
+// The system resumed from sleep: a stream that died with it (its device
+// stopped, or, watched by the next ticks, no frame within
+// kResumeGraceSeconds) is closed and started again by the next device
+// watch tick, as a device that came back; an awaited stream is looked for
+// at once. A stream the user stopped stays stopped. True when it closed a
+// stream whose device was gone (the caller shows the loss if the next tick
+// does not bring it back).
+bool EngineResumed(Engine *e, double now);
 // The user's own stop: also nothing is awaited any more.
 void StopEngineByUser(Engine *e);
 

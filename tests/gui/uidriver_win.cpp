@@ -18,6 +18,13 @@
 //                              start-up, layout pass and CPU figures
 //   fonts FACE[:MONO] ...      how the captions fit the smallest window in
 //                              each face (no program started)
+//   dev launch EXE APPDATA [ARGS] | close | combo ID | text ID | click ID |
+//       clicks DELAYMS ID... | post MSG WPARAM LPARAM | shown
+//                              one step on the running program (started in
+//                              place with APPDATA by launch): its window
+//                              closed, a combo box's entries, a control's
+//                              text, a button pressed, a message posted,
+//                              whether it is shown
 //
 // Lines of the form "name: value" on standard output carry the results.
 #include <windows.h>
@@ -507,6 +514,124 @@ int Fonts(int argc, wchar_t **argv) {
     return 0;
 }
 
+// --- one step on a program already running, for tests driving it from
+// outside Wine (the native live tests): each call does one thing and says
+// what it saw on standard output.
+
+HWND RunningWindow(int timeoutMs) {
+    HWND w = nullptr;
+    for (int t = 0; t <= timeoutMs && !w; t += 50) {
+        w = FindWindowW(L"OrvalenWnd", nullptr);
+        if (!w) Sleep(50);
+    }
+    return w;
+}
+
+int Dev(int argc, wchar_t **argv) {
+    if (argc < 3) return 2;
+    const std::wstring verb = argv[2];
+    if (verb == L"launch") {
+        // dev launch EXE APPDATA [ARGS]: starts it (hidden or not) and waits
+        // for its main window.
+        if (argc < 5) return 2;
+        GuiSandbox box = InPlace(argv[3], argv[4]);
+        GuiApp app;
+        std::string why;
+        if (!LaunchProgram(&app, box, argc > 5 ? argv[5] : L"", {}, &why)) {
+            Out("error: %s\n", why.c_str());
+            return 1;
+        }
+        HWND w = nullptr;
+        for (int t = 0; t < 60000 && !w; t += 50) {
+            w = FindProcessWindow(app.pi.dwProcessId, L"OrvalenWnd");
+            if (!w) Sleep(50);
+        }
+        CloseHandle(app.pi.hThread);
+        CloseHandle(app.pi.hProcess);
+        if (!w) {
+            Out("error: no window\n");
+            return 1;
+        }
+        Sync(w, 30000);
+        Out("window: %p\n", (void *)w);
+        return 0;
+    }
+    HWND w = RunningWindow(verb == L"close" ? 0 : 10000);
+    if (verb == L"close") {
+        // dev close: as the user closes it; ended if it does not within 30 s.
+        if (!w) {
+            Out("exit: none\n");
+            return 0;
+        }
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_INFORMATION, FALSE, pid);
+        PostMessageW(w, WM_CLOSE, 0, 0);
+        const bool ended = h && WaitForSingleObject(h, 30000) == WAIT_OBJECT_0;
+        if (!ended && h) TerminateProcess(h, 0xDEAD);
+        if (h) CloseHandle(h);
+        Out("exit: %s\n", ended ? "closed" : "killed");
+        return ended ? 0 : 1;
+    }
+    if (!w) {
+        Out("error: no window\n");
+        return 1;
+    }
+    if (verb == L"combo" && argc >= 4) {
+        // dev combo ID: every entry and the selected one.
+        HWND c = ChildById(w, _wtoi(argv[3]));
+        if (!c) return 1;
+        const int n = (int)SendMessageW(c, CB_GETCOUNT, 0, 0);
+        for (int i = 0; i < n; i++) {
+            const int len = (int)SendMessageW(c, CB_GETLBTEXTLEN, i, 0);
+            std::wstring text(len > 0 ? (size_t)len + 1 : 1, L'\0');
+            SendMessageW(c, CB_GETLBTEXT, i, (LPARAM)&text[0]);
+            text.resize(wcslen(text.c_str()));
+            Out("item: %s\n", Narrow(text).c_str());
+        }
+        Out("selected: %d\n", (int)SendMessageW(c, CB_GETCURSEL, 0, 0));
+        return 0;
+    }
+    if (verb == L"text" && argc >= 4) {
+        HWND c = ChildById(w, _wtoi(argv[3]));
+        if (!c) return 1;
+        Out("text: %s\n", WindowTextOf(c).c_str());
+        return 0;
+    }
+    if (verb == L"click" && argc >= 4) {
+        HWND c = ChildById(w, _wtoi(argv[3]));
+        if (!c) return 1;
+        ClickButton(c);
+        Out("synced: %d\n", Sync(w, 30000) ? 1 : 0);
+        return 0;
+    }
+    if (verb == L"clicks" && argc >= 5) {
+        // dev clicks DELAYMS ID...: after the delay, each button in turn,
+        // 300 ms apart; the driver's own start-up is over by then.
+        Out("ready\n");
+        Sleep((DWORD)_wtoi(argv[3]));
+        for (int i = 4; i < argc; i++) {
+            if (HWND c = ChildById(w, _wtoi(argv[i]))) ClickButton(c);
+            Out("clicked: %d at %lu\n", _wtoi(argv[i]), (unsigned long)GetTickCount());
+            if (i + 1 < argc) Sleep(300);
+        }
+        Out("synced: %d\n", Sync(w, 30000) ? 1 : 0);
+        return 0;
+    }
+    if (verb == L"post" && argc >= 6) {
+        // dev post MSG WPARAM LPARAM (numbers, 0x for hexadecimal).
+        const UINT msg = (UINT)wcstoul(argv[3], nullptr, 0);
+        PostMessageW(w, msg, (WPARAM)wcstoul(argv[4], nullptr, 0), (LPARAM)wcstol(argv[5], nullptr, 0));
+        Out("synced: %d\n", Sync(w, 30000) ? 1 : 0);
+        return 0;
+    }
+    if (verb == L"shown") {
+        Out("shown: %d\n", IsWindowVisible(w) && !IsIconic(w) ? 1 : 0);
+        return 0;
+    }
+    return 2;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t **argv) {
@@ -518,6 +643,7 @@ int wmain(int argc, wchar_t **argv) {
         else if (cmd == L"bench") rc = Bench(argc, argv);
         else if (cmd == L"cpu") rc = Cpu(argc, argv);
         else if (cmd == L"fonts") rc = Fonts(argc, argv);
+        else if (cmd == L"dev") rc = Dev(argc, argv);
         if (rc != 2 && rc != -1) return rc;
     }
     std::fprintf(stderr,
@@ -526,6 +652,8 @@ int wmain(int argc, wchar_t **argv) {
                  "                              [--skins PAGE]\n"
                  "       orvalen_uidriver bench --exe E [--runs N] [--passes N]\n"
                  "       orvalen_uidriver cpu --exe E [--seconds S]\n"
-                 "       orvalen_uidriver fonts FACE[:MONO] ...\n");
+                 "       orvalen_uidriver fonts FACE[:MONO] ...\n"
+                 "       orvalen_uidriver dev launch EXE APPDATA [ARGS] | close | combo ID | text ID | click ID |\n"
+                 "                            clicks DELAYMS ID... | post MSG WPARAM LPARAM | shown\n");
     return 2;
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <dbt.h>
 #include <shellapi.h>
 
 #include <string>
@@ -91,6 +92,32 @@ void FillWindowHooks(Program *p) {
     h.refillDeviceLists = [](void *u) { RefillDeviceCombos(&ProgramOf(u)->ui, ProgramOf(u)->engine); };
 }
 
+// --- the system's device and power news ---------------------------------------
+
+// KSCATEGORY_AUDIO: the interfaces of every audio device.
+const GUID kAudioInterfaceClass = {0x6994AD04, 0x93EF, 0x11D0, {0xA3, 0xCC, 0x00, 0xA0, 0xC9, 0x22, 0x31, 0x96}};
+
+// Top-level windows hear DBT_DEVNODES_CHANGED unasked; the arrival and
+// removal of an audio interface needs this registration. Where neither
+// comes (Wine), the periodic reading of the lists stands in.
+HDEVNOTIFY RegisterAudioNotifications(HWND w) {
+    DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    filter.dbcc_classguid = kAudioInterfaceClass;
+    return RegisterDeviceNotificationW(w, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+}
+
+void OnDeviceChange(Program *p, WPARAM event) {
+    if (event == DBT_DEVNODES_CHANGED || event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE)
+        DevicesChangedNotice(&p->shell);
+}
+
+void OnPowerBroadcast(Program *p, WPARAM event) {
+    if (event == PBT_APMSUSPEND) SystemSleepNotice(&p->shell);
+    else if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) SystemResumedAndShow(&p->shell);
+}
+
 // --- creation -----------------------------------------------------------------
 
 // False when the window has no controls at all: its creation then fails.
@@ -115,6 +142,7 @@ bool OnCreate(Program *p, HWND w) {
     CommitLiveParams(&p->app);
     ShowEqBandInfo(&p->ui);
     SetTimer(w, IDT_UI, kUiTickMs, nullptr);
+    p->deviceNotify = RegisterAudioNotifications(w);
     AddTrayIcon(p);
     UpdateKeyboardHook(p);
 
@@ -149,6 +177,8 @@ void OnClose(Program *p, HWND w) {
     StopEngineAndShow(&p->shell);
     RemoveTrayIcon(p);
     RemoveKeyboardHook(p);
+    if (p->deviceNotify) UnregisterDeviceNotification(p->deviceNotify);
+    p->deviceNotify = nullptr;
     DestroyWindow(w);
 }
 
@@ -272,6 +302,8 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ENDSESSION:
         if (wp) SaveForNextStart(p, w);
         return 0;
+    case WM_DEVICECHANGE: OnDeviceChange(p, wp); return TRUE;
+    case WM_POWERBROADCAST: OnPowerBroadcast(p, wp); return TRUE;
     case WM_HSCROLL: OnHScroll(p, (HWND)lp, LOWORD(wp)); return 0;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

@@ -37,6 +37,7 @@ struct Program {
     HWND mainWindow = nullptr;
     int trayIconAdded = 0;         // set and cleared by the tray icon's code alone
     HHOOK keyboardHook = nullptr;  // the global shortcuts' hook, or none
+    HDEVNOTIFY deviceNotify = nullptr;  // audio interfaces' arrivals and removals
     int selfTestStep = 0;          // the unattended run's next step
     int fullScreen = 0;
     WINDOWPLACEMENT savedPlacement = {};
