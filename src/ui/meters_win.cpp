@@ -274,6 +274,9 @@ void PaintMeterParts(HDC dc, UiState *ui, const Engine *e, unsigned parts, const
         BitBlt(c.back.dc, pr.left, pr.top, pr.width(), pr.height(), c.still.dc, pr.left, pr.top, SRCCOPY);
     }
     {
+        // The values' font stays selected through the paint, so that drawing
+        // each value selects nothing.
+        const DcSelection mono(c.back.dc, ui->fonts[(int)FontId::Mono]);
         const Graphics graphics(c.back.dc);
         if (parts & 1u) DrawStateIndicator(c.back.dc, graphics.g, StateOf(ui, e, skin, w), ui->fonts, w);
         const MeterGains gains = ReadMeterGains(e->meters);
