@@ -57,7 +57,7 @@ if [ "${1:-}" = "--inner" ]; then
         for p in $(pgrep -x 'wineserver|wineserver64'); do
           grep -qa "WINEPREFIX=$WINEPREFIX" "/proc/$p/environ" 2>/dev/null && srv=$p
         done
-        echo "proc_${line%%:*}: $(ticks "$pid") $(ticks "$srv") $(ticks "$clipid") $(date +%s.%N) $(cut -d' ' -f1 /proc/loadavg)"
+        echo "proc_${line%%:*}: $(ticks "$pid") $(ticks "$srv") $(ticks "$clipid") $(date +%s.%N) $(cut -d' ' -f1 /proc/loadavg) $(ticks "$pid/task/$pid")"
         ;;
     esac
   done
@@ -71,10 +71,13 @@ fi
   "$0" --inner "$RUNS" "$SECONDS_CPU" | tee "$OUT/gui_bench.txt"
 # Shares of one core from the /proc samples, per span: the program, the
 # wineserver (which carries its messages), the command-line engine in the
-# same seconds, and what the window adds (program less command line).
+# same seconds, what the window adds (program less command line), and the
+# program's window thread alone (its first thread: the window, its timer
+# and paints; the engine's audio runs on threads of its own), which the
+# machine's load moves far less than the difference.
 hz=$(getconf CLK_TCK)
 for phase in stopped running minimised running_again; do
-  awk -v p="$phase" -v hz="$hz" '$1 == "proc_cpu_" p "_start:" {a=$2; s=$3; c=$4; t=$5; l=$6}
-    $1 == "proc_cpu_" p "_end:" { dt=$5-t; if (dt>0) printf "proc_cpu_percent_%s: program %.1f, wineserver %.1f, command line %.1f, window adds %.1f (over %.1f s, load %s-%s)\n", p, 100*($2-a)/hz/dt, 100*($3-s)/hz/dt, 100*($4-c)/hz/dt, 100*(($2-a)-($4-c))/hz/dt, dt, l, $6 }' \
+  awk -v p="$phase" -v hz="$hz" '$1 == "proc_cpu_" p "_start:" {a=$2; s=$3; c=$4; t=$5; l=$6; m=$7}
+    $1 == "proc_cpu_" p "_end:" { dt=$5-t; if (dt>0) printf "proc_cpu_percent_%s: program %.1f, wineserver %.1f, command line %.1f, window adds %.1f, window thread %.1f (over %.1f s, load %s-%s)\n", p, 100*($2-a)/hz/dt, 100*($3-s)/hz/dt, 100*($4-c)/hz/dt, 100*(($2-a)-($4-c))/hz/dt, 100*($7-m)/hz/dt, dt, l, $6 }' \
     "$OUT/gui_bench.txt"
 done | tee -a "$OUT/gui_bench.txt"

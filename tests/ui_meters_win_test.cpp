@@ -2,7 +2,8 @@
 // kept layers gives the same pixels as drawing every shape of it anew, for
 // meters at rest, lit, held and pinned, in a dark, a light and the
 // all-black skin, after a change of state or skin through the same kept
-// layers, and when only one row is repainted.
+// layers, and when only one row is repainted; the interface tick paints
+// the rows that changed straight into a real window, and nothing else.
 #ifdef _WIN32
 
 #include <gtest/gtest.h>
@@ -179,6 +180,129 @@ TEST_F(MetersPaint, ARowRepaintedAloneMatchesAndLeavesTheOthers) {
     const UiRect inRow = MeterRowRect(r.width(), r.height(), 0);
     const RECT inRect = {r.left + inRow.left, r.top + inRow.top, r.left + inRow.right, r.top + inRow.bottom};
     EXPECT_EQ(Differences(before, got, kW, inRect, &where), 0) << "the input row was not asked for";
+}
+
+
+// A real top-level window the tick paints into, read back through its own
+// device context.
+class MetersTickWindow : public MetersPaint {
+protected:
+    void SetUp() override {
+        MetersPaint::SetUp();
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"MetersTickTest";
+        RegisterClassW(&wc);
+        window = CreateWindowExW(WS_EX_TOPMOST, L"MetersTickTest", L"", WS_POPUP | WS_VISIBLE, 0, 0, kW, kH, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(window, nullptr);
+        Pump();
+        ui.mainWindow = window;
+        engine->engineRunning = true;
+    }
+    void TearDown() override {
+        if (window) DestroyWindow(window);
+        MetersPaint::TearDown();
+    }
+    static void Pump() {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    }
+    std::vector<uint32_t> Shown() {
+        Canvas c(kW, kH);
+        HDC dc = GetDC(window);
+        BitBlt(c.dc, 0, 0, kW, kH, dc, 0, 0, SRCCOPY);
+        ReleaseDC(window, dc);
+        return c.Pixels();
+    }
+    // Fills the panel in the window with a colour no meter draws.
+    void Mark() {
+        HDC dc = GetDC(window);
+        const RECT panel = Panel();
+        HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+        FillRect(dc, &panel, magenta);
+        DeleteObject(magenta);
+        ReleaseDC(window, dc);
+    }
+    void Feed(float in, float out, float limiterDb) {
+        engine->meters.in_peak.store(in);
+        engine->meters.out_peak.store(out);
+        engine->meters.limiter_db.store(limiterDb);
+    }
+    // Part k of the panel (0: the title line, then the rows) in window
+    // coordinates.
+    RECT Part(int k) const {
+        const UiRect &r = ui.layout.metersRect;
+        const UiRect p = k == 0 ? UiRect{0, 0, r.width(), kMeterTitleHeight}
+                                : MeterRowRect(r.width(), r.height(), k - 1);
+        return RECT{r.left + p.left, r.top + p.top, r.left + p.right, r.top + p.bottom};
+    }
+    int Marked(const std::vector<uint32_t> &px, const RECT &rect) const {
+        int n = 0;
+        for (int y = rect.top; y < rect.bottom; y++)
+            for (int x = rect.left; x < rect.right; x++) n += px[(size_t)y * kW + x] == 0xFF00FF;
+        return n;
+    }
+
+    HWND window = nullptr;
+};
+
+TEST_F(MetersTickWindow, TheTickPaintsTheChangedRowsAsDrawingEveryShapeWouldAndNothingElse) {
+    // The first tick shows the whole panel: every part, as drawn anew. The
+    // microphone is silent, so that the peaks' fall moves nothing later.
+    Mark();
+    Feed(0, 0, 2.0f);
+    TickMeters(&ui, engine.get());
+    std::vector<uint32_t> want = Direct(), got = Shown();
+    std::string where;
+    for (int k = 0; k <= kMeterRowCount; k++) {
+        SCOPED_TRACE("part " + std::to_string(k));
+        EXPECT_EQ(Differences(want, got, kW, Part(k), &where), 0) << "first at " << where;
+    }
+
+    // A tick where no part's picture changes draws nothing.
+    Mark();
+    TickMeters(&ui, engine.get());
+    got = Shown();
+    for (int k = 0; k <= kMeterRowCount; k++) {
+        const RECT p = Part(k);
+        EXPECT_EQ(Marked(got, p), (p.right - p.left) * (p.bottom - p.top)) << "part " << k << " was drawn";
+    }
+
+    // Only the limiter's reduction moves: its row alone is drawn, as anew.
+    const int limiterRow = 7;
+    ASSERT_STREQ(ComputeMeterRow(limiterRow, MeterDisplay{}, MeterGains{}, SkinAt(0)).label, "Limiteur");
+    Mark();
+    Feed(0, 0, 6.5f);
+    TickMeters(&ui, engine.get());
+    want = Direct();
+    got = Shown();
+    for (int k = 0; k <= kMeterRowCount; k++) {
+        SCOPED_TRACE("part " + std::to_string(k));
+        const RECT p = Part(k);
+        if (k == 1 + limiterRow)
+            EXPECT_EQ(Differences(want, got, kW, p, &where), 0) << "first at " << where;
+        else
+            EXPECT_EQ(Marked(got, p), (p.right - p.left) * (p.bottom - p.top));
+    }
+
+    // Hidden, the tick draws nothing, and shown again it draws every part,
+    // the lit segments and the hold marker included.
+    ShowWindow(window, SW_HIDE);
+    Feed(0.9f, 0.9f, 1.0f);
+    TickMeters(&ui, engine.get());
+    ShowWindow(window, SW_SHOWNA);
+    Pump();
+    Mark();
+    Feed(0.9f, 0.9f, 1.0f);
+    TickMeters(&ui, engine.get());
+    want = Direct();
+    got = Shown();
+    for (int k = 0; k <= kMeterRowCount; k++) {
+        SCOPED_TRACE("shown again, part " + std::to_string(k));
+        EXPECT_EQ(Differences(want, got, kW, Part(k), &where), 0) << "first at " << where;
+    }
 }
 
 }  // namespace

@@ -179,7 +179,10 @@ int TextWidth(HDC dc, HFONT font, const std::string &utf8, int spacing) {
 
 void DrawTextW2(HDC dc, HFONT font, uint32_t colour, const std::wstring &text, RECT r, UINT format, int spacing) {
     if (text.empty() || r.right <= r.left) return;
-    const DcSelection selected(dc, font);
+    // Under Wine a font selection asks the X server's resource database
+    // (files read anew on a server without one): a font already current is
+    // not selected again.
+    const DcSelection selected(dc, font != (HFONT)GetCurrentObject(dc, OBJ_FONT) ? font : nullptr);
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc, ColourToBgr(colour));
     const int oldExtra = SetTextCharacterExtra(dc, spacing);

@@ -64,15 +64,10 @@ bool SameGains(const MeterGains &a, const MeterGains &b) {
            a.gate_db == b.gate_db;
 }
 
-void InvalidatePart(const UiState *ui, int k) {
-    const UiRect &r = ui->layout.metersRect;
-    const UiRect pr = PartRect(k, r.width(), r.height());
-    RECT rc = {r.left + pr.left, r.top + pr.top, r.left + pr.right, r.top + pr.bottom};
-    // Several rects make one update region; the paint draws the parts its
-    // bounding box meets.
-    InvalidateRect(ui->mainWindow, &rc, FALSE);
-}
+}  // namespace
 
+namespace {
+void PaintMeterParts(HDC dc, UiState *ui, const Engine *e, unsigned parts, const RECT *box);
 }  // namespace
 
 void TickMeters(UiState *ui, Engine *e) {
@@ -93,12 +88,12 @@ void TickMeters(UiState *ui, Engine *e) {
                            last.running == e->engineRunning;
     // A tick where nothing moved computes nothing.
     if (sameTitle && SameDisplay(last.display, ui->meters) && SameGains(last.gains, gains)) return;
-    if (!sameTitle) InvalidatePart(ui, 0);
+    unsigned parts = sameTitle ? 0u : 1u;
     for (int i = 0; i < kMeterRowCount; i++) {
         const MeterPartPicture pic = ComputeMeterRowPicture(i, ui->meters, gains, w, h);
         if (sameFrame && pic == last.rows[i]) continue;
         last.rows[i] = pic;
-        InvalidatePart(ui, 1 + i);
+        parts |= 1u << (1 + i);
     }
     last.valid = true;
     last.width = w;
@@ -110,6 +105,18 @@ void TickMeters(UiState *ui, Engine *e) {
     last.running = e->engineRunning;
     last.display = ui->meters;
     last.gains = gains;
+    if (!parts) return;
+    // Painted here rather than invalidated: under Wine every invalidation
+    // and every WM_PAINT is a round trip to the server, and the paint's
+    // device context clips against all the child windows; one window DC a
+    // tick, drawing only the changed parts, costs a fraction of that.
+    HDC dc = GetDC(ui->mainWindow);
+    if (!dc) {
+        last.valid = false;
+        return;
+    }
+    PaintMeterParts(dc, ui, e, parts, nullptr);
+    ReleaseDC(ui->mainWindow, dc);
 }
 
 void DrawMeterRow(HDC dc, Gdiplus::GpGraphics *g, const UiRect &rect, const MeterRow &row, int labelWidth,
@@ -241,39 +248,82 @@ void DrawMovingRow(const MeterPaintCache &c, const Graphics &graphics, const UiR
 
 }  // namespace
 
-void PaintMeters(HDC dc, UiState *ui, const Engine *e, const RECT &update) {
+namespace {
+
+// Draws the parts in the bit mask (bit k: part k) in the back buffer and
+// copies them to the window: the box (panel coordinates) when given, which
+// then holds the parts and gets the still layer wherever no part is, else
+// each run of neighbouring parts.
+void PaintMeterParts(HDC dc, UiState *ui, const Engine *e, unsigned parts, const RECT *box) {
     const UiRect &r = ui->layout.metersRect;
     const int w = r.width(), h = r.height();
     if (w <= 0 || h <= 0) return;
-    // The part of the panel the update box reaches, in panel coordinates.
-    RECT box = {std::max(0, (int)update.left - r.left), std::max(0, (int)update.top - r.top),
-                std::min(w, (int)update.right - r.left), std::min(h, (int)update.bottom - r.top)};
-    if (box.right <= box.left || box.bottom <= box.top) return;
-    const auto reaches = [&box](const UiRect &part) {
-        return part.left < box.right && part.right > box.left && part.top < box.bottom && part.bottom > box.top;
-    };
     MeterPaintCache &c = ui->metersCache;
     if (!PrepareMeterLayers(&c, dc, ui, w, h)) {
         PaintMetersDirect(dc, ui, e);  // no memory for the layers: one buffer, drawn whole
         return;
     }
     const Skin &skin = UiSkin(ui);
-    const int bw = box.right - box.left, bh = box.bottom - box.top;
-    BitBlt(c.back.dc, box.left, box.top, bw, bh, c.still.dc, box.left, box.top, SRCCOPY);
+    if (box) {
+        BitBlt(c.back.dc, box->left, box->top, box->right - box->left, box->bottom - box->top, c.still.dc, box->left,
+               box->top, SRCCOPY);
+    }
+    for (int k = 0; k < kMeterParts; k++) {
+        if (!(parts & (1u << k))) continue;
+        const UiRect pr = PartRect(k, w, h);
+        BitBlt(c.back.dc, pr.left, pr.top, pr.width(), pr.height(), c.still.dc, pr.left, pr.top, SRCCOPY);
+    }
     {
+        // The values' font stays selected through the paint, so that drawing
+        // each value selects nothing.
+        const DcSelection mono(c.back.dc, ui->fonts[(int)FontId::Mono]);
         const Graphics graphics(c.back.dc);
-        if (reaches(PartRect(0, w, h))) DrawStateIndicator(c.back.dc, graphics.g, StateOf(ui, e, skin, w), ui->fonts, w);
+        if (parts & 1u) DrawStateIndicator(c.back.dc, graphics.g, StateOf(ui, e, skin, w), ui->fonts, w);
         const MeterGains gains = ReadMeterGains(e->meters);
         const int lw = MeterLabelWidth(w);
         for (int i = 0; i < kMeterRowCount; i++) {
-            if (!reaches(PartRect(1 + i, w, h))) continue;
+            if (!(parts & (1u << (1 + i)))) continue;
             DrawMovingRow(c, graphics, MeterRowRect(w, h, i), ComputeMeterRow(i, ui->meters, gains, skin), lw, skin,
                           ui->fonts);
         }
     }
-    // Only the box goes to the window: outside it the buffer may hold parts
-    // drawn past the box's edge on a layer copied only inside it.
-    BitBlt(dc, r.left + box.left, r.top + box.top, bw, bh, c.back.dc, box.left, box.top, SRCCOPY);
+    // Only the box or the parts go to the window: elsewhere the buffer may
+    // hold an older picture. Neighbouring parts go in one copy.
+    if (box) {
+        BitBlt(dc, r.left + box->left, r.top + box->top, box->right - box->left, box->bottom - box->top, c.back.dc,
+               box->left, box->top, SRCCOPY);
+        return;
+    }
+    for (int k = 0; k < kMeterParts;) {
+        if (!(parts & (1u << k))) {
+            k++;
+            continue;
+        }
+        int end = k;
+        while (end + 1 < kMeterParts && (parts & (1u << (end + 1)))) end++;
+        const UiRect a = PartRect(k, w, h), b = PartRect(end, w, h);
+        BitBlt(dc, r.left + a.left, r.top + a.top, w, b.bottom - a.top, c.back.dc, a.left, a.top, SRCCOPY);
+        k = end + 1;
+    }
+}
+
+}  // namespace
+
+void PaintMeters(HDC dc, UiState *ui, const Engine *e, const RECT &update) {
+    const UiRect &r = ui->layout.metersRect;
+    const int w = r.width(), h = r.height();
+    if (w <= 0 || h <= 0) return;
+    // The part of the panel the update box reaches, in panel coordinates,
+    // and the parts it meets, drawn whole inside the box.
+    RECT box = {std::max(0, (int)update.left - r.left), std::max(0, (int)update.top - r.top),
+                std::min(w, (int)update.right - r.left), std::min(h, (int)update.bottom - r.top)};
+    if (box.right <= box.left || box.bottom <= box.top) return;
+    unsigned parts = 0;
+    for (int k = 0; k < kMeterParts; k++) {
+        const UiRect p = PartRect(k, w, h);
+        if (p.left < box.right && p.right > box.left && p.top < box.bottom && p.bottom > box.top) parts |= 1u << k;
+    }
+    PaintMeterParts(dc, ui, e, parts, &box);
 }
 
 void PaintMetersDirect(HDC dc, const UiState *ui, const Engine *e) {

@@ -12,9 +12,10 @@
 struct Engine;
 
 // One tick of the interface timer, before the engine's own tick: the
-// ballistics on ui->meters, then, without erasing, the title line and the
-// rows of metersRect whose picture changed. Nothing more while the window
-// is minimised or hidden, or when no input moved.
+// ballistics on ui->meters, then the title line and the rows of metersRect
+// whose picture changed, painted at once through a window DC (no
+// invalidation, no WM_PAINT). Nothing more while the window is minimised
+// or hidden, or when no input moved.
 void TickMeters(UiState *ui, Engine *e);
 
 // Part of WM_PAINT: the parts of the panel (the title line, the rows) that
