@@ -46,6 +46,15 @@ constexpr DWORD kFrameBits = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMI
 
 Program *ProgramOf(void *uiUser) { return static_cast<Program *>(static_cast<UiState *>(uiUser)->owner); }
 
+// Sets the UI timer's period for whether the window can be seen, and says
+// whether it can.
+bool KeepTickPace(Program *p, HWND w) {
+    const bool seen = IsWindowVisible(w) && !IsIconic(w);
+    const UINT ms = seen ? kUiTickMs : kUiHiddenTickMs;
+    if (p->tickMs != ms && SetTimer(w, IDT_UI, ms, nullptr)) p->tickMs = ms;
+    return seen;
+}
+
 // --- window-level hooks of the command table ---------------------------------
 
 const wchar_t kPresetFilter[] = L"Pr\u00e9r\u00e9glage Orvalen (*.ovset)\0*.ovset\0Tous les fichiers\0*.*\0";
@@ -141,7 +150,7 @@ bool OnCreate(Program *p, HWND w) {
     LayoutWindowClient(&p->ui);
     CommitLiveParams(&p->app);
     ShowEqBandInfo(&p->ui);
-    SetTimer(w, IDT_UI, kUiTickMs, nullptr);
+    KeepTickPace(p, w);
     p->deviceNotify = RegisterAudioNotifications(w);
     AddTrayIcon(p);
     UpdateKeyboardHook(p);
@@ -229,11 +238,17 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
         if (wp == SIZE_MINIMIZED && p->app.trayMinimize && p->trayIconAdded) {
             ShowWindow(w, SW_HIDE);  // lives on in the notification area
+            KeepTickPace(p, w);
             return 0;
         }
+        KeepTickPace(p, w);
         if (p->ui.inventory.statusLine >= 0 && ItemWindow(&p->ui, p->ui.inventory.statusLine))
             LayoutWindow(&p->ui, LOWORD(lp), HIWORD(lp));
         return 0;
+    case WM_WINDOWPOSCHANGED:
+        // Shown from the notification area or hidden into it.
+        if (reinterpret_cast<const WINDOWPOS *>(lp)->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) KeepTickPace(p, w);
+        break;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(w, &ps);
@@ -295,7 +310,7 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         }
         TickMeters(&p->ui, p->engine);
         // The device lists follow the machine while they can be seen.
-        p->shell.listsShown = IsWindowVisible(w) && !IsIconic(w);
+        p->shell.listsShown = KeepTickPace(p, w);
         EngineTickAndShow(&p->shell);
         return 0;
     case WM_QUERYENDSESSION: return TRUE;

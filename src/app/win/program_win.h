@@ -20,6 +20,10 @@ constexpr UINT WM_APP_SHORTCUT = WM_APP + 2;
 constexpr UINT_PTR IDT_UI = 1;
 constexpr UINT_PTR IDT_SELFTEST = 2;
 constexpr UINT kUiTickMs = 33;
+// Minimised or in the notification area no meter is seen: the tick only
+// watches the devices, the stalls and the recorder, which a quarter of a
+// second serves as well, and each tick under Wine is a trip to its server.
+constexpr UINT kUiHiddenTickMs = 250;
 
 extern const wchar_t kMainClassName[];  // L"OrvalenWnd"
 
@@ -38,6 +42,7 @@ struct Program {
     int trayIconAdded = 0;         // set and cleared by the tray icon's code alone
     HHOOK keyboardHook = nullptr;  // the global shortcuts' hook, or none
     HDEVNOTIFY deviceNotify = nullptr;  // audio interfaces' arrivals and removals
+    UINT tickMs = 0;               // the UI timer's current period
     int selfTestStep = 0;          // the unattended run's next step
     int fullScreen = 0;
     WINDOWPLACEMENT savedPlacement = {};
