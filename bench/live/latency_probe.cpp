@@ -1,15 +1,14 @@
 // Latency of the voice, microphone to cable and microphone to headset,
 // measured from outside the program on the live tests' private PulseAudio
 // server, beside two peers that do the same trip with the sound server's
-// own means in the same run:
-//   - "loopback": module-loopback from the microphone to a null sink, with
-//     latency_msec=10 (the engine's period);
-//   - "parec|pacat": parec --latency-msec=10 piped into pacat
-//     --latency-msec=10, to another null sink.
+// own means in the same run: module-loopback from the microphone to a null
+// sink, with latency_msec=10 (the engine's period). (parec | pacat at 10 ms
+// is no peer: what parec records while pacat connects stays in the pipe,
+// about 160 ms here, for the whole run.)
 // A click train (a short tone burst every 400 to 600 ms, the spacing
 // varying so that no click is taken for its neighbour) plays into the
 // microphone. The microphone itself, the cable's and the headset's sink
-// monitors and the peers' sink monitors are recorded by five identical
+// monitors and the peer's sink monitor are recorded by four identical
 // capture streams, each callback stamped with the clock. For each click
 // the microphone's recording gives the template; its best normalised
 // cross-correlation in each other recording, 10 ms before to 400 ms after
@@ -18,18 +17,18 @@
 // The recordings start at different moments: a stream's sample k is placed
 // at origin + k / 48000, the origin being the earliest (callback time -
 // frames delivered so far / 48000) over the run, i.e. the delivery with the
-// least wait. The five streams have the same settings, so what each waits
+// least wait. The four streams have the same settings, so what each waits
 // to be delivered is common to all and drops out of the differences
 // between paths (Orvalen - peer); the absolute figures carry it.
 //
-//   orvalen_latency_bench [--seconds S] [--wait W] [-- COMMAND ARGS...]
+//   orvalen_latency_bench [--seconds S] [--wait W] [--verbose] [-- COMMAND ARGS...]
 //
 // COMMAND (default: `orvalen run` next to this program, on the
 // microphone, the cable and the headset monitor) is the program under
 // test, started once the server, the peers and the recordings run, and
 // stopped (SIGTERM to its process group) at the end; its output passes
 // through. The clicks are analysed over S seconds (default 20) from the
-// moment the cable first carries them (at most W seconds after the start,
+// moment the cable first carries them, plus 4 s (at most W seconds after the start,
 // default 40: Wine takes a while). Exits 2 when the server cannot start,
 // 1 when the cable never carries a click.
 #include <algorithm>
@@ -53,6 +52,7 @@
 namespace {
 
 constexpr double kRate = 48000;
+constexpr double kSettle = 4;
 
 int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -182,40 +182,72 @@ std::vector<uint32_t> FindClicks(const Stamped &mic, uint32_t from, uint32_t to)
     return at;
 }
 
-// The delay of each click in `out`, by the best normalised correlation.
-PathFigures Delays(const Stamped &mic, const Stamped &out, const std::vector<uint32_t> &clicks) {
+// A recording's energy envelope (0.5 ms moving mean of the square): the
+// chain's filters turn the burst's phase around (crossovers, equaliser,
+// de-esser) but keep where its energy lies.
+std::vector<float> Envelope(const Stamped &s) {
+    const uint32_t n = s.frames.load();
+    std::vector<float> env(n, 0.0f);
+    double sum = 0;
+    for (uint32_t i = 0; i < n; i++) {
+        sum += (double)s.buf[i] * s.buf[i];
+        if (i >= 24) sum -= (double)s.buf[i - 24] * s.buf[i - 24];
+        env[i] = (float)std::max(0.0, sum / 24);
+    }
+    return env;
+}
+
+// The delay of each click in `out`, by the best normalised correlation of
+// the envelopes. With `twoPaths`, the recording carries the click twice
+// (the peer's copy mixed into the same sink): the two best peaks at least
+// 4 ms apart are taken, the earlier in `first`, the later in the result.
+PathFigures Delays(const Stamped &mic, const Stamped &out, const std::vector<uint32_t> &clicks, bool twoPaths,
+                   PathFigures *first = nullptr) {
     PathFigures f;
     const int pre = 48, len = 480;
-    const uint32_t outFrames = out.frames.load();
+    const std::vector<float> micEnv = Envelope(mic), outEnv = Envelope(out);
+    const uint32_t outFrames = (uint32_t)outEnv.size();
     const double originShift = (double)(mic.originNs.load() - out.originNs.load()) * kRate / 1e9;
+    std::vector<double> curve;
     for (uint32_t a : clicks) {
-        if (a < (uint32_t)pre || a + len > mic.frames.load()) continue;
-        const float *t = mic.buf.data() + a - pre;
+        if (a < (uint32_t)pre || a + len > micEnv.size()) continue;
+        const float *t = micEnv.data() + a - pre;
         double tt = 0;
         for (int k = 0; k < len; k++) tt += (double)t[k] * t[k];
         const long center = std::lround(a - pre + originShift);
-        double best = 0;
-        long bestLag = 0;
-        for (long lag = -480; lag <= 19200; lag++) {
+        const long lo = -480, hi = 19200;
+        curve.assign((size_t)(hi - lo + 1), 0.0);
+        for (long lag = lo; lag <= hi; lag++) {
             const long b = center + lag;
             if (b < 0 || b + len > (long)outFrames) continue;
-            const float *o = out.buf.data() + b;
+            const float *o = outEnv.data() + b;
             double to = 0, oo = 0;
             for (int k = 0; k < len; k++) {
                 to += (double)t[k] * o[k];
                 oo += (double)o[k] * o[k];
             }
-            if (oo <= 0) continue;
-            const double r = to / std::sqrt(tt * oo);
-            if (r > best) {
-                best = r;
-                bestLag = lag;
-            }
+            if (oo > 0) curve[(size_t)(lag - lo)] = to / std::sqrt(tt * oo);
         }
-        if (best > 0.7)
-            f.delaysMs.push_back(bestLag * 1000.0 / kRate);
-        else
+        const auto best = [&](long skipFrom, long skipTo) {
+            long at = -1;
+            for (long i = 0; i < (long)curve.size(); i++)
+                if ((i < skipFrom || i > skipTo) && curve[(size_t)i] > 0.8 && (at < 0 || curve[(size_t)i] > curve[(size_t)at]))
+                    at = i;
+            return at;
+        };
+        const long p1 = best(1, 0);
+        long p2 = twoPaths && p1 >= 0 ? best(p1 - 192, p1 + 192) : -1;
+        if (p1 < 0 || (twoPaths && p2 < 0)) {
             f.missed++;
+            if (first) first->missed++;
+            continue;
+        }
+        if (!twoPaths) {
+            f.delaysMs.push_back((p1 + lo) * 1000.0 / kRate);
+            continue;
+        }
+        first->delaysMs.push_back((std::min(p1, p2) + lo) * 1000.0 / kRate);
+        f.delaysMs.push_back((std::max(p1, p2) + lo) * 1000.0 / kRate);
     }
     return f;
 }
@@ -231,13 +263,7 @@ void Report(const char *name, PathFigures f) {
                 f.delaysMs[n / 2], f.delaysMs[0], f.delaysMs[n - 1], n, f.missed);
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return NAN;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-int Run(double seconds, double wait, std::vector<std::string> command) {
+int Run(double seconds, double wait, bool verbose, std::vector<std::string> command) {
     PulseServer server;
     std::string why;
     if (!StartPulseServer(&server, &why)) {
@@ -245,25 +271,23 @@ int Run(double seconds, double wait, std::vector<std::string> command) {
         return 2;
     }
     RunPactl(server, "load-module module-null-sink sink_name=peer_loop rate=48000 channels=2");
-    RunPactl(server, "load-module module-null-sink sink_name=peer_pipe rate=48000 channels=2");
-    RunPactl(server, "load-module module-loopback source=headset_mic sink=peer_loop latency_msec=10");
-    const pid_t pipe = SpawnGroup(
-        {"/bin/sh", "-c",
-         "parec -d headset_mic --latency-msec=10 --raw --format=float32le --rate=48000 --channels=1 | "
-         "pacat -d peer_pipe --latency-msec=10 --raw --format=float32le --rate=48000 --channels=1"});
+    const auto loopback = [&server](const char *sink) {
+        RunPactl(server, std::string("load-module module-loopback source=headset_mic sink=") + sink +
+                             " latency_msec=10");
+    };
+    loopback("peer_loop");
 
     int status = 0;
     pid_t prog = -1;
     {
         PulseClient client;
-        Stamped taps[5];
-        const char *names[5] = {"microphone", "Orvalen -> cable", "Orvalen -> headset", "peer loopback",
-                                "peer parec|pacat"};
-        const char *sources[5] = {"headset_mic", "cable.monitor", "casque.monitor", "peer_loop.monitor",
-                                  "peer_pipe.monitor"};
+        constexpr int kTaps = 4;
+        Stamped taps[kTaps];
+        const char *names[kTaps] = {"microphone", "Orvalen -> cable", "Orvalen -> headset", "peer loopback"};
+        const char *sources[kTaps] = {"headset_mic", "cable.monitor", "casque.monitor", "peer_loop.monitor"};
         Clicker clicker;
         bool ok = client.ok;
-        for (int k = 0; ok && k < 5; k++) {
+        for (int k = 0; ok && k < kTaps; k++) {
             taps[k].name = names[k];
             taps[k].source = sources[k];
             ok = OpenStamped(&client.ctx, &taps[k], seconds + wait + 20);
@@ -304,35 +328,51 @@ int Run(double seconds, double wait, std::vector<std::string> command) {
                 std::fprintf(stderr, "orvalen_latency_bench: nothing reached the cable in %.0f s\n", wait);
                 status = 1;
             } else {
-                // The first second after the start is the devices settling.
-                std::this_thread::sleep_for(std::chrono::duration<double>(seconds + 1.5));
+                // The peer's copies into the program's sinks join once the
+                // program plays there; the loopbacks and the program's
+                // devices settle for kSettle seconds.
+                loopback("cable");
+                loopback("casque");
+                std::this_thread::sleep_for(std::chrono::duration<double>(seconds + kSettle + 0.5));
             }
             StopGroup(prog);
             prog = -1;
             ma_device_uninit(&clicker.device);
             for (Stamped &s : taps) ma_device_uninit(&s.device);
             if (status == 0) {
-                // From one second after the cable's first sound, on the
+                // From kSettle seconds after the cable's first sound, on the
                 // microphone's time line.
                 const double cableAt =
-                    (taps[1].originNs.load() - taps[0].originNs.load()) * kRate / 1e9 + startAt + kRate;
+                    (taps[1].originNs.load() - taps[0].originNs.load()) * kRate / 1e9 + startAt + kSettle * kRate;
                 const uint32_t from = (uint32_t)std::max(0.0, cableAt);
                 const uint32_t to = std::min(taps[0].frames.load(), from + (uint32_t)(seconds * kRate));
                 const std::vector<uint32_t> clicks = FindClicks(taps[0], from, to);
                 std::printf("\nclicks in the microphone over %.1f s: %zu\n", (to - from) / kRate, clicks.size());
-                PathFigures f[5];
-                for (int k = 1; k < 5; k++) {
-                    f[k] = Delays(taps[0], taps[k], clicks);
-                    Report(names[k], f[k]);
+                // Each of the program's sinks also carries the peer's
+                // copy: Orvalen's share is read within one recording.
+                PathFigures peerIn[3], f[kTaps];
+                f[1] = Delays(taps[0], taps[1], clicks, true, &peerIn[1]);
+                f[2] = Delays(taps[0], taps[2], clicks, true, &peerIn[2]);
+                f[3] = Delays(taps[0], taps[3], clicks, false);
+                for (int k = 1; k < kTaps; k++) Report(names[k], f[k]);
+                Report("peer in the cable", peerIn[1]);
+                Report("peer in the headset", peerIn[2]);
+                for (int k = 1; k <= 2; k++) {
+                    PathFigures d;
+                    for (size_t i = 0; i < f[k].delaysMs.size(); i++)
+                        d.delaysMs.push_back(f[k].delaysMs[i] - peerIn[k].delaysMs[i]);
+                    Report(k == 1 ? "Orvalen adds (cable)" : "Orvalen adds (headset)", d);
                 }
-                const double peer = Median(f[3].delaysMs);
-                std::printf("Orvalen adds to the loopback: cable %+.1f ms, headset %+.1f ms (medians)\n",
-                            Median(f[1].delaysMs) - peer, Median(f[2].delaysMs) - peer);
+                if (verbose)
+                    for (int k = 1; k <= 2; k++) {
+                        std::printf("%s, click by click:", names[k]);
+                        for (double v : f[k].delaysMs) std::printf(" %.0f", v);
+                        std::printf("\n");
+                    }
             }
         }
         StopGroup(prog);
     }
-    StopGroup(pipe);
     StopPulseServer(&server);
     return status;
 }
@@ -341,6 +381,7 @@ int Run(double seconds, double wait, std::vector<std::string> command) {
 
 int main(int argc, char **argv) {
     double seconds = 20, wait = 40;
+    bool verbose = false;
     std::vector<std::string> command;
     int i = 1;
     for (; i < argc; i++) {
@@ -349,11 +390,13 @@ int main(int argc, char **argv) {
             seconds = std::atof(argv[++i]);
         } else if (!std::strcmp(argv[i], "--wait") && hasValue) {
             wait = std::atof(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--verbose")) {
+            verbose = true;
         } else if (!std::strcmp(argv[i], "--")) {
             i++;
             break;
         } else {
-            std::fprintf(stderr, "usage: orvalen_latency_bench [--seconds S] [--wait W] [-- COMMAND ARGS...]\n");
+            std::fprintf(stderr, "usage: orvalen_latency_bench [--seconds S] [--wait W] [--verbose] [-- COMMAND ARGS...]\n");
             return 2;
         }
     }
@@ -372,5 +415,5 @@ int main(int argc, char **argv) {
         command = {dir + "/orvalen", "run",        "--in",      kLiveMicName, "--out",
                    kLiveCableName,   "--monitor",  kLiveHeadsetName, "--seconds", secs};
     }
-    return Run(seconds, wait, command);
+    return Run(seconds, wait, verbose, command);
 }
