@@ -198,26 +198,22 @@ std::vector<float> Envelope(const Stamped &s) {
 }
 
 // The delay of each click in `out`, by the best normalised correlation of
-// the envelopes. With `twoPaths`, the recording carries the click twice
-// (the peer's copy mixed into the same sink): the two best peaks at least
-// 4 ms apart are taken, the earlier in `first`, the later in the result.
-PathFigures Delays(const Stamped &mic, const Stamped &out, const std::vector<uint32_t> &clicks, bool twoPaths,
-                   PathFigures *first = nullptr) {
+// the envelopes.
+PathFigures Delays(const Stamped &mic, const Stamped &out, const std::vector<uint32_t> &clicks) {
     PathFigures f;
     const int pre = 48, len = 480;
     const std::vector<float> micEnv = Envelope(mic), outEnv = Envelope(out);
     const uint32_t outFrames = (uint32_t)outEnv.size();
     const double originShift = (double)(mic.originNs.load() - out.originNs.load()) * kRate / 1e9;
-    std::vector<double> curve;
     for (uint32_t a : clicks) {
         if (a < (uint32_t)pre || a + len > micEnv.size()) continue;
         const float *t = micEnv.data() + a - pre;
         double tt = 0;
         for (int k = 0; k < len; k++) tt += (double)t[k] * t[k];
         const long center = std::lround(a - pre + originShift);
-        const long lo = -480, hi = 19200;
-        curve.assign((size_t)(hi - lo + 1), 0.0);
-        for (long lag = lo; lag <= hi; lag++) {
+        double best = 0;
+        long bestLag = 0;
+        for (long lag = -480; lag <= 19200; lag++) {
             const long b = center + lag;
             if (b < 0 || b + len > (long)outFrames) continue;
             const float *o = outEnv.data() + b;
@@ -226,30 +222,25 @@ PathFigures Delays(const Stamped &mic, const Stamped &out, const std::vector<uin
                 to += (double)t[k] * o[k];
                 oo += (double)o[k] * o[k];
             }
-            if (oo > 0) curve[(size_t)(lag - lo)] = to / std::sqrt(tt * oo);
+            if (oo <= 0) continue;
+            const double r = to / std::sqrt(tt * oo);
+            if (r > best) {
+                best = r;
+                bestLag = lag;
+            }
         }
-        const auto best = [&](long skipFrom, long skipTo) {
-            long at = -1;
-            for (long i = 0; i < (long)curve.size(); i++)
-                if ((i < skipFrom || i > skipTo) && curve[(size_t)i] > 0.8 && (at < 0 || curve[(size_t)i] > curve[(size_t)at]))
-                    at = i;
-            return at;
-        };
-        const long p1 = best(1, 0);
-        long p2 = twoPaths && p1 >= 0 ? best(p1 - 192, p1 + 192) : -1;
-        if (p1 < 0 || (twoPaths && p2 < 0)) {
+        if (best > 0.8)
+            f.delaysMs.push_back(bestLag * 1000.0 / kRate);
+        else
             f.missed++;
-            if (first) first->missed++;
-            continue;
-        }
-        if (!twoPaths) {
-            f.delaysMs.push_back((p1 + lo) * 1000.0 / kRate);
-            continue;
-        }
-        first->delaysMs.push_back((std::min(p1, p2) + lo) * 1000.0 / kRate);
-        f.delaysMs.push_back((std::max(p1, p2) + lo) * 1000.0 / kRate);
     }
     return f;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 void Report(const char *name, PathFigures f) {
@@ -271,11 +262,7 @@ int Run(double seconds, double wait, bool verbose, std::vector<std::string> comm
         return 2;
     }
     RunPactl(server, "load-module module-null-sink sink_name=peer_loop rate=48000 channels=2");
-    const auto loopback = [&server](const char *sink) {
-        RunPactl(server, std::string("load-module module-loopback source=headset_mic sink=") + sink +
-                             " latency_msec=10");
-    };
-    loopback("peer_loop");
+    RunPactl(server, "load-module module-loopback source=headset_mic sink=peer_loop latency_msec=10");
 
     int status = 0;
     pid_t prog = -1;
@@ -328,11 +315,7 @@ int Run(double seconds, double wait, bool verbose, std::vector<std::string> comm
                 std::fprintf(stderr, "orvalen_latency_bench: nothing reached the cable in %.0f s\n", wait);
                 status = 1;
             } else {
-                // The peer's copies into the program's sinks join once the
-                // program plays there; the loopbacks and the program's
-                // devices settle for kSettle seconds.
-                loopback("cable");
-                loopback("casque");
+                // The program's devices settle for kSettle seconds.
                 std::this_thread::sleep_for(std::chrono::duration<double>(seconds + kSettle + 0.5));
             }
             StopGroup(prog);
@@ -348,21 +331,14 @@ int Run(double seconds, double wait, bool verbose, std::vector<std::string> comm
                 const uint32_t to = std::min(taps[0].frames.load(), from + (uint32_t)(seconds * kRate));
                 const std::vector<uint32_t> clicks = FindClicks(taps[0], from, to);
                 std::printf("\nclicks in the microphone over %.1f s: %zu\n", (to - from) / kRate, clicks.size());
-                // Each of the program's sinks also carries the peer's
-                // copy: Orvalen's share is read within one recording.
-                PathFigures peerIn[3], f[kTaps];
-                f[1] = Delays(taps[0], taps[1], clicks, true, &peerIn[1]);
-                f[2] = Delays(taps[0], taps[2], clicks, true, &peerIn[2]);
-                f[3] = Delays(taps[0], taps[3], clicks, false);
-                for (int k = 1; k < kTaps; k++) Report(names[k], f[k]);
-                Report("peer in the cable", peerIn[1]);
-                Report("peer in the headset", peerIn[2]);
-                for (int k = 1; k <= 2; k++) {
-                    PathFigures d;
-                    for (size_t i = 0; i < f[k].delaysMs.size(); i++)
-                        d.delaysMs.push_back(f[k].delaysMs[i] - peerIn[k].delaysMs[i]);
-                    Report(k == 1 ? "Orvalen adds (cable)" : "Orvalen adds (headset)", d);
+                PathFigures f[kTaps];
+                for (int k = 1; k < kTaps; k++) {
+                    f[k] = Delays(taps[0], taps[k], clicks);
+                    Report(names[k], f[k]);
                 }
+                const double peer = Median(f[3].delaysMs);
+                std::printf("Orvalen adds to the loopback (medians): cable %+.1f ms, headset %+.1f ms\n",
+                            Median(f[1].delaysMs) - peer, Median(f[2].delaysMs) - peer);
                 if (verbose)
                     for (int k = 1; k <= 2; k++) {
                         std::printf("%s, click by click:", names[k]);
