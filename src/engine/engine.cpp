@@ -40,15 +40,8 @@ static void DuplexCallback(ma_device *device, void *output, const void *input, m
     const bool timed = t && t->measuring.load(std::memory_order_relaxed);
     std::chrono::steady_clock::time_point t0;
     if (timed) t0 = std::chrono::steady_clock::now();
-    // Blocks come in the sizes the backend delivers (no fixed-size
-    // callback): a large one is processed in pieces the monitor tap holds.
-    const int inCh = (int)device->capture.channels, outCh = (int)device->playback.channels;
-    for (ma_uint32 done = 0; done < frameCount;) {
-        const ma_uint32 n = std::min<ma_uint32>(frameCount - done, kMonitorBlockFrames);
-        ProcessAudio(e->audio, (float *)output + (size_t)done * outCh, (const float *)input + (size_t)done * inCh, n,
-                     inCh, outCh);
-        done += n;
-    }
+    ProcessAudio(e->audio, (float *)output, (const float *)input, frameCount, (int)device->capture.channels,
+                 (int)device->playback.channels);
     if (!timed) return;
     const auto t1 = std::chrono::steady_clock::now();
     using std::chrono::duration_cast;
@@ -191,10 +184,6 @@ EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *ha
     cfg.capture.format = ma_format_f32;
     cfg.capture.channels = 1;
     cfg.capture.shareMode = ma_share_mode_shared;
-    // The library's fixed-size blocks cost up to a period of latency (it
-    // gathers the capture side into a full period first); the chain takes
-    // blocks of any size.
-    cfg.noFixedSizedCallback = MA_TRUE;
     // Nothing the device reports before it has started is a loss.
     e->stopExpected.store(1, std::memory_order_release);
     ma_result r = ma_device_init(&e->context, &cfg, &e->device);
@@ -216,12 +205,7 @@ EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *ha
     // older setting: the slots take the setting the chain starts with and
     // the flag is cleared, so the first block does not redo the coefficients.
     if (handover) InitHandover(handover, params);
-    // Blocks of any size: the noise suppressor queues what any block needs.
-    PrepareChainRun(a, (double)e->device.sampleRate, params, 1);  // also silences every pad
-    // The library starts its duplex ring (backends that run capture and
-    // playback apart) two capture periods ahead; the playback side's first
-    // requests come after the capture's first deliveries anyway.
-    if (e->device.duplexRB.rb.rb.pBuffer) ma_pcm_rb_reset(&e->device.duplexRB.rb);
+    PrepareChainRun(a, (double)e->device.sampleRate, params);  // also silences every pad
 
     e->deviceLost.store(0, std::memory_order_release);
     e->stopExpected.store(0, std::memory_order_release);

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "app/self_test.h"
@@ -959,6 +960,40 @@ protected:
         return Text(id) == text;
     }
 };
+
+// The pointer resting on the status line shows the running engine's
+// latency in a tooltip (read back from the tooltip window itself).
+TEST_F(GuiEngine, StatusLineTooltipShowsTheRunningEnginesLatency) {
+    ASSERT_NE(Start(), nullptr);
+    ClickButton(Ctl(IDC_START));
+    ASSERT_TRUE(WaitText(IDC_START, kStopText, 10000)) << StatusLine();
+    RECT status{};
+    SIZE c = ClientSize(app.wnd);
+    for (const GuiChild &k : ReadChildren(app.wnd))
+        if (lstrcmpiA(k.cls.c_str(), "Static") == 0 && k.visible && k.rect.top >= c.cy - 40 && NormalId(k.id) == 0)
+            status = k.rect;
+    ASSERT_GT(status.right, status.left) << "no status line";
+    SetForegroundWindow(app.wnd);
+    const std::string prefix = "Latence micro \xE2\x86\x92 c\xC3\xA2ble : ";  // "Latence micro → câble : "
+    std::string tip;
+    for (int t = 0; t < 100 && tip.rfind(prefix, 0) != 0; t++) {
+        // A small move each time: the tooltip starts its wait on a move.
+        POINT at = {status.left + 20 + t % 4, (status.top + status.bottom) / 2};
+        ClientToScreen(app.wnd, &at);
+        SetCursorPos(at.x, at.y);
+        Sleep(100);
+        if (HWND w = FindProcessWindow(app.pi.dwProcessId, L"tooltips_class32")) tip = WindowTextOf(w);
+    }
+    SetCursorPos(0, 0);
+    ASSERT_EQ(tip.rfind(prefix, 0), 0u) << "tooltip: " << tip;
+    const int ms = std::atoi(tip.c_str() + prefix.size());
+    EXPECT_GE(ms, 10) << tip;  // at least the capture period
+    EXPECT_LE(ms, 500) << tip;
+    EXPECT_EQ(tip.substr(tip.size() - 3), " ms") << tip;
+    ClickButton(Ctl(IDC_START));
+    EXPECT_TRUE(WaitText(IDC_START, kStartText, 10000));
+    EXPECT_EQ(Close(), 0u);
+}
 
 TEST_F(GuiEngine, StartButtonStartsTheEngineAndRunningSurvivesARestart) {
     ASSERT_NE(Start(), nullptr);
