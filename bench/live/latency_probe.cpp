@@ -1,6 +1,6 @@
 // Latency of the voice, microphone to cable and microphone to headset,
 // measured from outside the program on the live tests' private PulseAudio
-// server, beside two peers that do the same trip with the sound server's
+// server, beside a peer that does the same trip with the sound server's
 // own means in the same run: module-loopback from the microphone to a null
 // sink, with latency_msec=10 (the engine's period). (parec | pacat at 10 ms
 // is no peer: what parec records while pacat connects stays in the pipe,
@@ -10,9 +10,9 @@
 // microphone. The microphone itself, the cable's and the headset's sink
 // monitors and the peer's sink monitor are recorded by four identical
 // capture streams, each callback stamped with the clock. For each click
-// the microphone's recording gives the template; its best normalised
-// cross-correlation in each other recording, 10 ms before to 400 ms after
-// the same instant, gives that path's delay.
+// the microphone's recording gives the template; the best normalised
+// cross-correlation of its energy envelope in each other recording, 10 ms
+// before to 400 ms after the same instant, gives that path's delay.
 //
 // The recordings start at different moments: a stream's sample k is placed
 // at origin + k / 48000, the origin being the earliest (callback time -
@@ -25,12 +25,13 @@
 //
 // COMMAND (default: `orvalen run` next to this program, on the
 // microphone, the cable and the headset monitor) is the program under
-// test, started once the server, the peers and the recordings run, and
+// test, started once the server, the peer and the recordings run, and
 // stopped (SIGTERM to its process group) at the end; its output passes
-// through. The clicks are analysed over S seconds (default 20) from the
-// moment the cable first carries them, plus 4 s (at most W seconds after the start,
-// default 40: Wine takes a while). Exits 2 when the server cannot start,
-// 1 when the cable never carries a click.
+// through. The clicks are analysed over S seconds (default 20) from 4 s
+// after the cable first carries sound, which must happen within W seconds
+// of the start (default 40: Wine takes a while). --verbose lists each
+// click's delay. Exits 2 when the server cannot start, 1 when nothing
+// reaches the cable.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
