@@ -12,6 +12,7 @@
 
 #include "engine/device_list.h"
 #include "engine/engine.h"
+#include "engine/latency.h"
 #include "engine/monitor.h"
 #include "engine/pads.h"
 #include "engine/recorder.h"
@@ -132,6 +133,20 @@ TEST_F(LiveEngine, SpeechReachesTheCableAndTheHeadsetLimited) {
     const uint32_t h1 = headset.frames.load(std::memory_order_acquire), h0 = h1 - std::min(h1, 6 * kRate);
     const uint32_t m1 = mic.frames.load(std::memory_order_acquire), m0 = m1 - std::min(m1, 6 * kRate);
     const float agcGain = rig.e->meters.agc_gain_db.load();
+    // The tooltip's figure, read while both streams run: the server's
+    // periods and the rings' fills, which the library bounds (its duplex
+    // ring holds five capture periods, the monitor ring its 200 ms).
+    const LatencyParts lat = ReadLatencyParts(rig.e);
+    EXPECT_EQ(lat.rate, kRate);
+    EXPECT_GT(lat.capturePeriod, 0u);
+    EXPECT_GT(lat.playbackPeriod, 0u);
+    EXPECT_LE(lat.duplexWaiting, 5 * lat.capturePeriod);
+    EXPECT_TRUE(lat.monitor);
+    EXPECT_LE(lat.monitorWaiting, kMonitorRingFrames);
+    EXPECT_GE(CableLatencyMs(lat), 10);
+    EXPECT_LE(CableLatencyMs(lat), 300);
+    EXPECT_GE(HeadsetLatencyMs(lat), 10);
+    EXPECT_LE(HeadsetLatencyMs(lat), 500);
     StopEngineAndShow(&rig.shell);
     CloseTap(&mic);
     CloseTap(&cable);

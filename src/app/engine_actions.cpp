@@ -58,6 +58,18 @@ std::string TrayTipText(bool running, bool muted) {
     return std::string("Orvalen — ") + (running ? "en marche" : "arrêté") + (muted ? " · MUET" : "");
 }
 
+std::string LatencyTipText(const LatencyParts &p) {
+    const int cable = CableLatencyMs(p);
+    if (cable < 0) return std::string();
+    char buf[128];
+    const int headset = HeadsetLatencyMs(p);
+    if (headset >= 0)
+        std::snprintf(buf, sizeof buf, "Latence micro → câble : %d ms  ·  micro → casque : %d ms", cable, headset);
+    else
+        std::snprintf(buf, sizeof buf, "Latence micro → câble : %d ms", cable);
+    return buf;
+}
+
 std::string RecordProgressText(int32_t recPos) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "⏺  Enregistrement…  %.1f / %d s", recPos / (double)kEngineRate, kRecordSeconds);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/engine_events.h"
+#include "engine/latency.h"
 
 struct SavedDeviceNames;
 struct Shell;
@@ -40,6 +41,10 @@ extern const char *const kRecordAgainText;  // "⏺   Refaire un enregistrement 
 
 // The tray tooltip: "Orvalen — en marche" / "… · MUET" / "Orvalen — arrêté".
 std::string TrayTipText(bool running, bool muted);
+// The status line's tooltip while the engine runs: "Latence micro → câble :
+// 42 ms" and, with the headset monitor, "  ·  micro → casque : 85 ms";
+// "" when the engine is stopped (no tooltip).
+std::string LatencyTipText(const LatencyParts &p);
 // The record button's text while recording: "⏺  Enregistrement…  %.1f / %d s".
 std::string RecordProgressText(int32_t recPos);
 // The status line's text of an event; "" for the events that only change

@@ -21,6 +21,7 @@
 #include "cli/commands.h"
 #include "cli/voice_args.h"
 #include "engine/device_list.h"
+#include "engine/latency.h"
 #include "soundboard/sound_packs.h"
 
 static const char kRunUsage[] =
@@ -100,10 +101,21 @@ int CmdRun(int argc, char **argv) {
             outPeak = std::max(outPeak, e->meters.out_peak.load());
             auto now = std::chrono::steady_clock::now();
             if (now >= nextLine) {
-                if (e->engineRunning)
-                std::printf("in %6.1f dBFS  out %6.1f dBFS  agc %+5.1f dB  lim %4.1f dB  mon %llu frames, %llu underruns\n",
-                            Dbfs(inPeak), Dbfs(outPeak), e->meters.agc_gain_db.load(), e->meters.limiter_db.load() + 0.0f,
-                            (unsigned long long)e->mon_frames.load(), (unsigned long long)e->mon_underruns.load());
+                if (e->engineRunning) {
+                    const LatencyParts lat = ReadLatencyParts(e);
+                    std::printf("in %6.1f dBFS  out %6.1f dBFS  agc %+5.1f dB  lim %4.1f dB  mon %llu frames, %llu underruns"
+                                "  latency %d ms",
+                                Dbfs(inPeak), Dbfs(outPeak), e->meters.agc_gain_db.load(),
+                                e->meters.limiter_db.load() + 0.0f, (unsigned long long)e->mon_frames.load(),
+                                (unsigned long long)e->mon_underruns.load(), CableLatencyMs(lat));
+                    if (lat.monitor) std::printf(", headset %d ms", HeadsetLatencyMs(lat));
+                    std::printf("  (capture %u x %u + ring %u, playback %u x %u", lat.capturePeriod,
+                                lat.capturePeriods, lat.duplexWaiting, lat.playbackPeriod, lat.playbackPeriods);
+                    if (lat.monitor)
+                        std::printf(", monitor ring %u + %u x %u", lat.monitorWaiting, lat.monitorPeriod,
+                                    lat.monitorPeriods);
+                    std::printf(")\n");
+                }
                 std::fflush(stdout);
                 inPeak = outPeak = 0;
                 nextLine += std::chrono::seconds(1);

@@ -6,8 +6,11 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "app/self_test.h"
@@ -959,6 +962,81 @@ protected:
         return Text(id) == text;
     }
 };
+
+// The tool of the program's tooltip window `tip` for the main window `wnd`
+// (the status line's, id 1): its text and rectangle, read through memory
+// in the program's process, as the tooltip's messages carry pointers.
+bool ReadStatusTool(DWORD pid, HWND tip, HWND wnd, std::string *text, RECT *rect) {
+    HANDLE proc = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (!proc) return false;
+    const SIZE_T chars = 256;
+    char *remote = (char *)VirtualAllocEx(proc, nullptr, sizeof(TTTOOLINFOW) + chars * sizeof(wchar_t),
+                                          MEM_COMMIT, PAGE_READWRITE);
+    bool ok = false;
+    if (remote) {
+        TTTOOLINFOW ti = {};
+        ti.cbSize = TTTOOLINFOW_V2_SIZE;
+        ti.hwnd = wnd;
+        ti.uId = 1;
+        ti.lpszText = (wchar_t *)(remote + sizeof ti);
+        wchar_t buf[chars] = {};
+        TTTOOLINFOW back = {};
+        ok = WriteProcessMemory(proc, remote, &ti, sizeof ti, nullptr) &&
+             WriteProcessMemory(proc, remote + sizeof ti, buf, sizeof buf, nullptr) &&
+             SendMessageW(tip, TTM_GETTOOLINFOW, 0, (LPARAM)remote) &&
+             ReadProcessMemory(proc, remote, &back, sizeof back, nullptr);
+        if (ok) *rect = back.rect;
+        // The text, into the buffer again (the tool info may have pointed
+        // lpszText at the tool's own copy).
+        ok = ok && WriteProcessMemory(proc, remote, &ti, sizeof ti, nullptr);
+        if (ok) SendMessageW(tip, TTM_GETTEXTW, chars, (LPARAM)remote);
+        ok = ok && ReadProcessMemory(proc, remote + sizeof ti, buf, sizeof buf, nullptr);
+        buf[chars - 1] = 0;
+        if (ok) *text = Narrow(buf);
+        VirtualFreeEx(proc, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(proc);
+    return ok;
+}
+
+// The status line's tooltip gives the running engine's latency, over the
+// status line's whole rectangle, and nothing once the engine stops.
+TEST_F(GuiEngine, StatusLineTooltipShowsTheRunningEnginesLatency) {
+    ASSERT_NE(Start(), nullptr);
+    ClickButton(Ctl(IDC_START));
+    ASSERT_TRUE(WaitText(IDC_START, kStopText, 10000)) << StatusLine();
+    RECT status{};
+    SIZE c = ClientSize(app.wnd);
+    for (const GuiChild &k : ReadChildren(app.wnd))
+        if (lstrcmpiA(k.cls.c_str(), "Static") == 0 && k.visible && k.rect.top >= c.cy - 40 && NormalId(k.id) == 0)
+            status = k.rect;
+    ASSERT_GT(status.right, status.left) << "no status line";
+    HWND tip = FindProcessWindow(app.pi.dwProcessId, L"tooltips_class32");
+    ASSERT_NE(tip, nullptr) << "no tooltip window";
+    const std::string prefix = "Latence micro \xE2\x86\x92 c\xC3\xA2" "ble : ";  // "Latence micro → câble : "
+    std::string text;
+    RECT rect{};
+    // Filled within about a second of the start.
+    ASSERT_TRUE(WaitFor(
+        [&] { return ReadStatusTool(app.pi.dwProcessId, tip, app.wnd, &text, &rect) && text.rfind(prefix, 0) == 0; },
+        5000))
+        << "tooltip: " << text;
+    const int ms = std::atoi(text.c_str() + prefix.size());
+    EXPECT_GE(ms, 10) << text;  // at least the capture period
+    EXPECT_LE(ms, 500) << text;
+    EXPECT_EQ(text.substr(text.size() - 3), " ms") << text;
+    EXPECT_EQ(rect.left, status.left);
+    EXPECT_EQ(rect.top, status.top);
+    EXPECT_EQ(rect.right, status.right);
+    EXPECT_EQ(rect.bottom, status.bottom);
+
+    ClickButton(Ctl(IDC_START));
+    ASSERT_TRUE(WaitText(IDC_START, kStartText, 10000));
+    EXPECT_TRUE(WaitFor([&] { return ReadStatusTool(app.pi.dwProcessId, tip, app.wnd, &text, &rect) && text.empty(); },
+                        5000))
+        << "tooltip once stopped: " << text;
+    EXPECT_EQ(Close(), 0u);
+}
 
 TEST_F(GuiEngine, StartButtonStartsTheEngineAndRunningSurvivesARestart) {
     ASSERT_NE(Start(), nullptr);

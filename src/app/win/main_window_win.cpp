@@ -312,6 +312,7 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         // The device lists follow the machine while they can be seen.
         p->shell.listsShown = KeepTickPace(p, w);
         EngineTickAndShow(&p->shell);
+        TickStatusTip(p);
         return 0;
     case WM_QUERYENDSESSION: return TRUE;
     case WM_ENDSESSION:

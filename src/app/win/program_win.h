@@ -10,6 +10,7 @@
 #include "app/commands.h"
 #include "ui/logo_mask.h"
 #include "app/settings.h"
+#include "app/win/status_tip_win.h"
 #include "engine/engine.h"
 #include "soundboard/sound_packs.h"
 #include "ui/ui_state_win.h"
@@ -46,6 +47,7 @@ struct Program {
     int selfTestStep = 0;          // the unattended run's next step
     int fullScreen = 0;
     WINDOWPLACEMENT savedPlacement = {};
+    StatusTip statusTip;  // the engine's latency, over the status line
 
     Program() { savedPlacement.length = sizeof savedPlacement; }
 };
