@@ -257,6 +257,21 @@ int RunPactl(const PulseServer &s, const std::string &args, std::string *out) {
 #endif
 }
 
+
+#ifndef _WIN32
+// Plays speechWav into the microphone's feed over and over, in a loop that
+// ends by itself when the server goes away (paplay fails).
+static bool StartFeedLoop(PulseServer *s, std::string *why) {
+    s->speechPid = Spawn({"/bin/sh", "-c", "while paplay --device=voice_feed \"$0\"; do :; done", s->speechWav}, {},
+                         s->dir + "/speech.log", true);
+    if (s->speechPid <= 0) {
+        *why = "cannot start paplay";
+        return false;
+    }
+    return true;
+}
+#endif
+
 bool StartSpeech(PulseServer *s, std::string *why) {
 #ifdef _WIN32
     (void)s;
@@ -271,14 +286,7 @@ bool StartSpeech(PulseServer *s, std::string *why) {
         *why = "espeak-ng could not write the speech";
         return false;
     }
-    // A loop that ends by itself when the server goes away (paplay fails).
-    s->speechPid = Spawn({"/bin/sh", "-c", "while paplay --device=voice_feed \"$0\"; do :; done", s->speechWav}, {},
-                         s->dir + "/speech.log", true);
-    if (s->speechPid <= 0) {
-        *why = "cannot start paplay";
-        return false;
-    }
-    return true;
+    return StartFeedLoop(s, why);
 #endif
 }
 
@@ -291,47 +299,26 @@ bool StartTone(PulseServer *s, double hz, double amplitude, std::string *why) {
     return false;
 #else
     StopSpeech(s);
-    // Two minutes of 16-bit mono at 48000 Hz.
+    // Two minutes of 16-bit mono at 48000 Hz, written by the library's encoder.
     const uint32_t frames = 120 * 48000;
-    std::string wav(44 + (size_t)frames * 2, '\0');
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; i++) wav[at + i] = (char)(v >> (8 * i));
-    };
-    auto put16 = [&](size_t at, uint16_t v) {
-        wav[at] = (char)v;
-        wav[at + 1] = (char)(v >> 8);
-    };
-    std::memcpy(&wav[0], "RIFF", 4);
-    put32(4, 36 + frames * 2);
-    std::memcpy(&wav[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, 48000);
-    put32(28, 96000);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(&wav[36], "data", 4);
-    put32(40, frames * 2);
-    for (uint32_t i = 0; i < frames; i++) {
-        const double v = amplitude * std::sin(2.0 * 3.14159265358979323846 * hz * i / 48000.0);
-        put16(44 + (size_t)i * 2, (uint16_t)(int16_t)std::lround(v * 32767.0));
-    }
+    std::vector<int16_t> pcm(frames);
+    for (uint32_t i = 0; i < frames; i++)
+        pcm[i] = (int16_t)std::lround(amplitude * 32767.0 * std::sin(2.0 * 3.14159265358979323846 * hz * i / 48000.0));
     s->speechWav = s->dir + "/tone.wav";
-    FILE *f = std::fopen(s->speechWav.c_str(), "wb");
-    if (!f || std::fwrite(wav.data(), 1, wav.size(), f) != wav.size()) {
-        if (f) std::fclose(f);
+    ma_encoder_config cfg = ma_encoder_config_init(ma_encoding_format_wav, ma_format_s16, 1, 48000);
+    ma_encoder enc;
+    if (ma_encoder_init_file(s->speechWav.c_str(), &cfg, &enc) != MA_SUCCESS) {
         *why = "cannot write the tone";
         return false;
     }
-    std::fclose(f);
-    s->speechPid = Spawn({"/bin/sh", "-c", "while paplay --device=voice_feed \"$0\"; do :; done", s->speechWav}, {},
-                         s->dir + "/speech.log", true);
-    if (s->speechPid <= 0) {
-        *why = "cannot start paplay";
+    ma_uint64 written = 0;
+    const ma_result wrote = ma_encoder_write_pcm_frames(&enc, pcm.data(), frames, &written);
+    ma_encoder_uninit(&enc);
+    if (wrote != MA_SUCCESS || written != frames) {
+        *why = "cannot write the tone";
         return false;
     }
-    return true;
+    return StartFeedLoop(s, why);
 #endif
 }
 
