@@ -349,8 +349,9 @@ TEST_F(WineDevices, TheHeadsetComesAndGoesWithoutACutOnTheCable) {
 // "Recharger les sons" with the engine running and a pad playing: the new
 // pack is handed over at a block boundary and the engine is not restarted.
 // The handing over itself leaves no gap longer than one block (the native
-// live test holds it to that). Under Wine on a loaded two-core machine the
-// cable has shown silences of 0 to 200 ms while the reload keeps a core
+// live test holds it to that; under Wine on a quiet machine 0 to 5 ms were
+// measured). Under Wine on a loaded two-core machine the cable has shown
+// silences of 0 to 200 ms while the reload keeps a core
 // busy for about half a second (Wine does not raise the audio threads'
 // priority), so the bound here is that of a stream that never stopped:
 // the restart a reload used to make silenced the cable for about 2 s.
@@ -379,6 +380,7 @@ TEST_F(WineDevices, APackReloadLeavesNoGapOnTheCable) {
     EXPECT_EQ(Count(kRunningOnCable), 1u) << "the engine was restarted:\n" << Log();
     double gapAt = 0;
     const uint32_t gap = LongestGap(tap, 5 * 48000, &gapAt);
+    std::printf("[   info   ] longest silence on the cable: %.1f ms at %.2f s\n", gap / 48.0, gapAt);
     EXPECT_LE(gap, 48u * 500) << "the cable went silent for " << gap / 48.0 << " ms";
     UseSpeech();
 }
