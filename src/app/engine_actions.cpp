@@ -181,16 +181,9 @@ void DevicesChangedNotice(Shell *s) { NoteDeviceChange(&s->engine->watch, TickCl
 void SystemSleepNotice(Shell *s) { NoteSleep(&s->engine->watch, TickClockSeconds()); }
 
 void SystemResumedAndShow(Shell *s) {
-    const bool dropped = EngineResumed(s->engine, TickClockSeconds());
+    EngineResumed(s->engine, TickClockSeconds());
     // The tick does the restart or the return now rather than 33 ms later.
     EngineTickAndShow(s);
-    if (dropped && !s->engine->engineRunning) {
-        EngineReport lost;
-        AddEvent(&lost, EngineEventKind::DeviceLost);
-        ShowEngineReport(s, lost);
-        ShowStartCaption(s);
-        ShowTrayTip(s);
-    }
 }
 
 bool StartMonitorAndShow(Shell *s) { return ShowEngineReport(s, StartMonitor(s->engine)); }

@@ -42,6 +42,7 @@ void ForgetAwaited(DeviceWatch *w) {
     w->awaitMonitor = false;
     w->lossUnseen = false;
     w->resumeCheck = false;
+    w->lossIfNotBack = false;
 }
 
 void NoteSleep(DeviceWatch *w, double now) {
@@ -98,4 +99,5 @@ void NoteRestartNow(DeviceWatch *w) {
     w->lossUnseen = false;
     w->lastStreamTry = -1e9;
     w->scanNow = true;
+    w->lossIfNotBack = true;
 }

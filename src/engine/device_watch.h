@@ -47,6 +47,9 @@ struct DeviceWatch {
     bool resumeCheck = false;
     double resumeAt = 0;
     uint64_t resumeProgress = 0;
+    // A stream closed to be started again at once: the watch tick that
+    // tries it shows the loss if it is not back.
+    bool lossIfNotBack = false;
 };
 
 // What the system's resume asks of the engine.
@@ -93,7 +96,8 @@ void NoteResume(DeviceWatch *w, double now, ResumeStep step, uint64_t progress);
 // kResumeGraceSeconds; its progress ends the watch.
 bool StalledSinceResume(DeviceWatch *w, double now, uint64_t progress);
 // The stream is closed to be started again at once (after a sleep): it is
-// awaited, and the next try and reading are due now.
+// awaited, the next try and reading are due now, and the loss shows if
+// that try does not bring it back.
 void NoteRestartNow(DeviceWatch *w);
 
 // The user started or stopped the engine himself: nothing is awaited any

@@ -233,6 +233,13 @@ void StopEngine(Engine *e) {
     CloseDuplex(e);
 }
 
+// Closes a stream that the device watch will start again by itself: what it
+// noted missing while awaited starts over.
+static void CloseForReturn(Engine *e) {
+    StopEngine(e);
+    for (bool &m : e->missingWhileAwaited) m = false;
+}
+
 EngineReport EngineTick(Engine *e) {
     EngineReport report;
     report.ok = true;
@@ -241,12 +248,11 @@ EngineReport EngineTick(Engine *e) {
     // at it and starts it again at once if it died.
     if (e->engineRunning && !Asleep(e->watch, TickClockSeconds()) &&
         DeviceGone(&e->device, &e->deviceLost, &e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed))) {
-        StopEngine(e);
+        CloseForReturn(e);
         AddEvent(&report, EngineEventKind::DeviceLost);
         // The user asked for it to run: it comes back with its devices.
         e->watch.awaitStream = true;
         e->watch.lossUnseen = true;
-        for (bool &m : e->missingWhileAwaited) m = false;
     }
     const EngineReport monitor = MonitorTick(e);
     for (const EngineEvent &ev : monitor.events)
@@ -269,13 +275,10 @@ EngineReport DeviceWatchTick(Engine *e, const VoiceParams &params, ParamHandover
     DeviceWatch &w = e->watch;
     if (Asleep(w, now)) return report;
     if (w.lossUnseen) NoteStreamLost(&w, now);
-    bool dropped = false;
     if (e->engineRunning && StalledSinceResume(&w, now, e->meters.frames_done.load(std::memory_order_relaxed))) {
         // It died with the sleep: started again below, as a returned device.
-        dropped = true;
-        StopEngine(e);
+        CloseForReturn(e);
         NoteRestartNow(&w);
-        for (bool &m : e->missingWhileAwaited) m = false;
     }
     if (RescanDue(w, now, listsShown)) {
         NoteScan(&w, now);
@@ -313,7 +316,10 @@ EngineReport DeviceWatchTick(Engine *e, const VoiceParams &params, ParamHandover
         }
     }
     // Not back at once: the loss shows, and the stream stays awaited.
-    if (dropped && !e->engineRunning) AddEvent(&report, EngineEventKind::DeviceLost);
+    if (w.lossIfNotBack) {
+        w.lossIfNotBack = false;
+        if (!e->engineRunning) AddEvent(&report, EngineEventKind::DeviceLost);
+    }
     const bool headset = Present(e, DeviceListId::Monitor);
     if (!e->monitorRunning && MonitorReturnDue(w, now, e->engineRunning, headset)) {
         w.lastMonitorTry = now;
@@ -345,7 +351,7 @@ EngineReport ResumeEngine(Engine *e, const VoiceParams &params, ParamHandover *h
     return r;
 }
 
-bool EngineResumed(Engine *e, double now) {
+void EngineResumed(Engine *e, double now) {
     const uint64_t frames = e->meters.frames_done.load(std::memory_order_relaxed);
     const bool running = e->engineRunning;
     const bool gone = running && (e->deviceLost.exchange(0, std::memory_order_acq_rel) != 0 ||
@@ -353,10 +359,7 @@ bool EngineResumed(Engine *e, double now) {
     const ResumeStep step = StepOnResume(e->watch, running, gone);
     NoteResume(&e->watch, now, step, frames);
     if (running) ResetStallWatch(&e->duplexWatch, frames);
-    if (step != ResumeStep::RestartNow) return false;
-    StopEngine(e);
-    for (bool &m : e->missingWhileAwaited) m = false;
-    return true;
+    if (step == ResumeStep::RestartNow) CloseForReturn(e);
 }
 
 void StopEngineByUser(Engine *e) {

@@ -200,10 +200,9 @@ EngineReport ResumeEngine(Engine *e, const VoiceParams &params, ParamHandover *h
 // stopped, or, watched by the next ticks, no frame within
 // kResumeGraceSeconds) is closed and started again by the next device
 // watch tick, as a device that came back; an awaited stream is looked for
-// at once. A stream the user stopped stays stopped. True when it closed a
-// stream whose device was gone (the caller shows the loss if the next tick
-// does not bring it back).
-bool EngineResumed(Engine *e, double now);
+// at once; the tick that tries a closed stream shows its loss if it is not
+// back. A stream the user stopped stays stopped.
+void EngineResumed(Engine *e, double now);
 // The user's own stop: also nothing is awaited any more.
 void StopEngineByUser(Engine *e);
 

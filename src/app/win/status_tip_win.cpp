@@ -21,10 +21,6 @@ TTTOOLINFOW ToolInfo(HWND parent) {
     return ti;
 }
 
-bool SameRect(const RECT &a, const RECT &b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 }  // namespace
 
 void TickStatusTip(Program *p) {
@@ -48,7 +44,7 @@ void TickStatusTip(Program *p) {
 
     RECT r = {};
     if (IsWindowVisible(status) && GetWindowRect(status, &r)) MapWindowPoints(nullptr, parent, (POINT *)&r, 2);
-    if (!SameRect(r, t->rect)) {
+    if (!EqualRect(&r, &t->rect)) {
         t->rect = r;
         TTTOOLINFOW ti = ToolInfo(parent);
         ti.rect = r;
