@@ -263,7 +263,7 @@ TEST(EngineDeviceWatch, ACableMissingAtStartUpIsAwaitedNotReplacedByTheSpeakers)
 void LoseStream(Machine *m, const std::string &name) {
     m->Unplug(name);
     m->fake.unplugged = 1;
-    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&m->e->device) != ma_device_state_started; }));
+    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&m->e->captureDevice) != ma_device_state_started; }));
     EngineReport r = EngineTick(m->e.get());
     ASSERT_TRUE(Has(r, EngineEventKind::DeviceLost));
     ASSERT_FALSE(m->e->engineRunning);
@@ -386,7 +386,7 @@ TEST(EngineDeviceWatch, AtTheResumeAGoneStreamReturnsAtOnceAndAUserStopStays) {
     // The device stopped during the sleep; no tick saw it before the resume.
     SystemSleepNotice(&m.ui.shell);
     m.fake.unplugged = 1;
-    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&m.e->device) != ma_device_state_started; }));
+    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&m.e->captureDevice) != ma_device_state_started; }));
     m.fake.unplugged = 0;
     SystemResumedAndShow(&m.ui.shell);
     EXPECT_TRUE(m.e->engineRunning);
@@ -397,7 +397,7 @@ TEST(EngineDeviceWatch, AtTheResumeAGoneStreamReturnsAtOnceAndAUserStopStays) {
     // started by the resume itself, not a second later.
     m.Unplug("CABLE Input (VB-Audio)");
     m.fake.unplugged = 1;
-    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&m.e->device) != ma_device_state_started; }));
+    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&m.e->captureDevice) != ma_device_state_started; }));
     m.fake.unplugged = 0;
     ASSERT_FALSE(TickFor(&m.ui, 0.2, [&] { return m.e->engineRunning; }));
     ASSERT_TRUE(m.e->watch.awaitStream);
@@ -418,7 +418,7 @@ TEST(EngineDeviceWatch, AtTheResumeAGoneStreamReturnsAtOnceAndAUserStopStays) {
     ASSERT_TRUE(StartEngineAndShow(&m.ui.shell));
     m.Unplug("CABLE Input (VB-Audio)");
     m.fake.unplugged = 1;
-    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&m.e->device) != ma_device_state_started; }));
+    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&m.e->captureDevice) != ma_device_state_started; }));
     m.fake.unplugged = 0;
     SystemResumedAndShow(&m.ui.shell);
     EXPECT_FALSE(m.e->engineRunning);

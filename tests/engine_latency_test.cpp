@@ -16,7 +16,7 @@ LatencyParts Parts(uint32_t rate, uint32_t capture, uint32_t ring, uint32_t peri
     p.rate = rate;
     p.capturePeriod = capture;
     p.capturePeriods = 3;  // the capture side waits for one period only
-    p.duplexWaiting = ring;
+    p.cableWaiting = ring;
     p.playbackPeriod = period;
     p.playbackPeriods = periods;
     return p;
@@ -30,7 +30,7 @@ LatencyParts WithMonitor(LatencyParts p, uint32_t ring, uint32_t period, uint32_
     return p;
 }
 
-TEST(EngineLatency, AddsOneCapturePeriodTheDuplexRingAndThePlaybackPeriods) {
+TEST(EngineLatency, AddsOneCapturePeriodTheRingAndThePlaybackPeriods) {
     struct Case {
         const char *what;
         LatencyParts parts;
@@ -43,11 +43,11 @@ TEST(EngineLatency, AddsOneCapturePeriodTheDuplexRingAndThePlaybackPeriods) {
         {"odd sizes from the server: 10 + 6.25 + 30 ms", Parts(48000, 480, 300, 360, 4), 46, -1},
         {"rounded to the nearest: 1 + 0.5 ms", Parts(48000, 48, 24, 0, 0), 2, -1},
         {"44100 Hz: 441 + 3 x 441 frames", Parts(44100, 441, 0, 441, 3), 40, -1},
-        // The headset: the capture side, the monitor ring, the headset's
-        // periods; the cable's own buffer is not on its way.
+        // The headset: the capture period, the monitor ring, the headset's
+        // periods; the cable's ring and buffer are not on its way.
         {"monitor: 10 + 20 + 30 ms", WithMonitor(Parts(48000, 480, 0, 480, 3), 960, 480, 3), 40, 60},
-        {"monitor after a late block: 10 + 20 + 50 + 30 ms", WithMonitor(Parts(48000, 480, 960, 480, 3), 2400, 480, 3),
-         60, 110},
+        {"monitor after a late block: 10 + 50 + 30 ms", WithMonitor(Parts(48000, 480, 960, 480, 3), 2400, 480, 3),
+         60, 90},
         {"monitor on a stopped engine", WithMonitor(Parts(0, 480, 0, 480, 3), 960, 480, 3), -1, -1},
     };
     for (const Case &c : cases) {
@@ -64,8 +64,8 @@ TEST(EngineLatency, TipNamesEachPathAndIsEmptyWhenStopped) {
 }
 
 // The parts come from the running stream: the fake backend gives every
-// device two periods of 10 ms and runs capture and playback in one loop,
-// so no duplex ring stands between them.
+// device two periods of 10 ms; the cable's ring holds what the reader has
+// not taken yet, within its skip rule.
 TEST(EngineLatency, ReadsTheRunningStreamsDevices) {
     FakeBackend fake;
     fake.capture = {"Micro"};
@@ -81,9 +81,9 @@ TEST(EngineLatency, ReadsTheRunningStreamsDevices) {
     EXPECT_EQ(p.capturePeriod, 480u);
     EXPECT_EQ(p.playbackPeriod, 480u);
     EXPECT_EQ(p.playbackPeriods, 2u);
-    EXPECT_EQ(p.duplexWaiting, 0u);
+    EXPECT_LE(p.cableWaiting, kCableRingFrames);
     EXPECT_FALSE(p.monitor);
-    EXPECT_EQ(CableLatencyMs(p), 30);
+    EXPECT_EQ(CableLatencyMs(p), (int)((480 + p.cableWaiting + 960 + 24) / 48));
     StopEngine(e);
     EXPECT_EQ(ReadLatencyParts(e).rate, 0u) << "stopped again";
     ShutdownEngine(e);

@@ -41,15 +41,15 @@ void FillRing(ma_pcm_rb *ring, uint32_t offset, uint32_t count, float first) {
 
 struct ReadCase {
     const char *what;
-    MonitorReader before;
+    RingReaderState before;
     uint32_t waiting, request;
     uint32_t skipped, played, left;
     bool underrun;
-    MonitorReader after;
+    RingReaderState after;
 };
 
 TEST(EngineMonitor, CallbackWaitsForItsMarginSkipsAheadReadsInOrderAndCountsUnderruns) {
-    using R = MonitorReader;
+    using R = RingReaderState;
     const ReadCase cases[] = {
         // Waiting for 960 frames beyond the request, silent and not a gap
         // at the start, a gap after sound has played.
@@ -73,7 +73,7 @@ TEST(EngineMonitor, CallbackWaitsForItsMarginSkipsAheadReadsInOrderAndCountsUnde
         RingEngine r;
         Engine *e = r.e.get();
         e->monitorVolume = 0.5f;
-        e->monitorReader = c.before;
+        e->monitorReader.state = c.before;
         // 8000 frames in: every case but the tiny ones wraps around the end.
         FillRing(&e->monitorRing, 8000, c.waiting, 1.0f);
         CallbackDevice dev(e, 2);
@@ -88,7 +88,7 @@ TEST(EngineMonitor, CallbackWaitsForItsMarginSkipsAheadReadsInOrderAndCountsUnde
         EXPECT_EQ(ma_pcm_rb_available_read(&e->monitorRing), c.left) << c.what;
         EXPECT_EQ(e->mon_frames.load(), c.request) << c.what;
         EXPECT_EQ(e->mon_underruns.load(), c.underrun ? 1u : 0u) << c.what;
-        EXPECT_EQ(e->monitorReader, c.after) << c.what;
+        EXPECT_EQ(e->monitorReader.state, c.after) << c.what;
     }
 }
 

@@ -133,7 +133,7 @@ TEST(EnginePadHandover, AStalledStreamIsClosedBeforeTheOldPadsAreFreed) {
     ui.shell.sounds = sounds.get();
     ASSERT_TRUE(StartEngineAndShow(&ui.shell));
     fake.unplugged = 1;
-    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&e->device) != ma_device_state_started; }));
+    ASSERT_TRUE(WaitUntil([&] { return ma_device_get_state(&e->captureDevice) != ma_device_state_started; }));
     EngineReport r;
     SwapSoundPack(sounds.get(), e, &app, &r);
     EXPECT_FALSE(r.ok);

@@ -57,7 +57,7 @@ TEST(EngineRecorder, TapFillsBothBuffersAndTheTickFollowsItToTheEnd) {
     p.bypass = 1;
     PrepareChainRun(e->audio, 48000, p);
     e->engineRunning = true;  // no device: this test is the audio thread
-    e->device.sampleRate = 48000;
+    e->captureDevice.sampleRate = 48000;
 
     ASSERT_TRUE(StartRecordingAndShow(&ui.shell));
     EXPECT_EQ(ui.statuses.back(), "⏺ Enregistrement 10 s : parle normalement, puis crie un coup, puis chuchote…");

@@ -1,4 +1,5 @@
-// Starting, stopping and losing the duplex stream, on a fake backend.
+// Starting, stopping and losing the stream (the microphone's device and
+// the cable's), on a fake backend.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -126,7 +127,7 @@ TEST_F(EngineStreamTest, DeviceThatStopsByItselfIsReportedOnceAndTheEngineStops)
     size_t shown = ui.statuses.size();
 
     fake.unplugged = 1;
-    ASSERT_TRUE(WaitFor([&] { return ma_device_get_state(&e->device) == ma_device_state_stopped; }));
+    ASSERT_TRUE(WaitFor([&] { return ma_device_get_state(&e->captureDevice) == ma_device_state_stopped; }));
     EXPECT_EQ(e->deviceLost.load(), 1);  // raised by the library's notification
     EXPECT_TRUE(e->engineRunning);       // nothing changes until the tick
 
@@ -144,6 +145,26 @@ TEST_F(EngineStreamTest, DeviceThatStopsByItselfIsReportedOnceAndTheEngineStops)
     fake.unplugged = 0;
     EXPECT_TRUE(StartEngineAndShow(&ui.shell));
     EXPECT_TRUE(Flowing());
+}
+
+TEST_F(EngineStreamTest, TheChainsOutputReachesTheCableAndALostCableStopsTheStream) {
+    ASSERT_TRUE(StartEngineAndShow(&ui.shell));
+    ASSERT_TRUE(Flowing());
+    // The microphone is silent: the censor beep is what the chain sends.
+    EXPECT_EQ(fake.loudWrites.load(), 0);
+    e->flags.beepHeld = 1;
+    EXPECT_TRUE(WaitFor([&] { return fake.loudWrites.load() > 0; }));
+    e->flags.beepHeld = 0;
+    size_t shown = ui.statuses.size();
+
+    fake.outputUnplugged = 1;
+    ASSERT_TRUE(WaitFor([&] { return ma_device_get_state(&e->cableDevice) == ma_device_state_stopped; }));
+    EngineTickAndShow(&ui.shell);
+    EXPECT_FALSE(e->engineRunning);
+    // Both devices are closed: no callback runs the chain any more.
+    EXPECT_EQ(ma_device_get_state(&e->captureDevice), ma_device_state_uninitialized);
+    ASSERT_EQ(ui.statuses.size(), shown + 1);
+    EXPECT_EQ(ui.statuses.back(), "Erreur audio : le périphérique s'est arrêté (débranché ?)");
 }
 
 TEST_F(EngineStreamTest, PadRequestedWhileStoppedPlaysAfterTheStartAndARestartSilencesIt) {

@@ -24,7 +24,9 @@ struct FakeBackend {
     std::vector<std::string> capture, playback;
     ma_result initResult = MA_SUCCESS;   // what opening any device returns
     ma_result startResult = MA_SUCCESS;  // what starting it returns
-    std::atomic<int> unplugged{0};
+    std::atomic<int> unplugged{0};        // the capture side fails
+    std::atomic<int> outputUnplugged{0};  // the playback side fails
+    std::atomic<int> loudWrites{0};       // playback blocks with a sample above 0.01
     // A sound server that stands still (a sleep): reads wait while it is
     // set. A stream stopped meanwhile is dead; its successor reads again.
     std::atomic<int> frozen{0};
@@ -101,7 +103,17 @@ inline ma_result FakeDeviceRead(ma_device *device, void *frames, ma_uint32 count
     return MA_SUCCESS;
 }
 
-inline ma_result FakeDeviceWrite(ma_device *, const void *, ma_uint32 count, ma_uint32 *written) {
+inline ma_result FakeDeviceWrite(ma_device *device, const void *frames, ma_uint32 count, ma_uint32 *written) {
+    FakeBackend *f = CurrentFake();
+    if (f->outputUnplugged.load()) return MA_DEVICE_NOT_STARTED;
+    std::this_thread::sleep_for(std::chrono::microseconds(count * 1000000ull / 48000));
+    const float *s = (const float *)frames;
+    for (ma_uint32 i = 0; i < count * device->playback.internalChannels; i++) {
+        if (s[i] > 0.01f || s[i] < -0.01f) {
+            f->loudWrites++;
+            break;
+        }
+    }
     if (written) *written = count;
     return MA_SUCCESS;
 }

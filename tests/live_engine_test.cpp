@@ -140,7 +140,7 @@ TEST_F(LiveEngine, SpeechReachesTheCableAndTheHeadsetLimited) {
     EXPECT_EQ(lat.rate, kRate);
     EXPECT_GT(lat.capturePeriod, 0u);
     EXPECT_GT(lat.playbackPeriod, 0u);
-    EXPECT_LE(lat.duplexWaiting, 5 * lat.capturePeriod);
+    EXPECT_LE(lat.cableWaiting, 5 * lat.capturePeriod);
     EXPECT_TRUE(lat.monitor);
     EXPECT_LE(lat.monitorWaiting, kMonitorRingFrames);
     EXPECT_GE(CableLatencyMs(lat), 10);

@@ -212,18 +212,29 @@ PathFigures Delays(const Stamped &mic, const Stamped &out, const std::vector<uin
         double tt = 0;
         for (int k = 0; k < len; k++) tt += (double)t[k] * t[k];
         const long center = std::lround(a - pre + originShift);
+        // The chain's dynamics leave a tail tens of dB down that decays in
+        // steps; a normalised correlation ignores level and can find the
+        // click's shape in that tail. Only windows within 10 dB of the
+        // loudest one are candidates, so the click itself is found.
+        std::vector<double> energy(19200 + 480 + 1, 0.0);
+        double loudest = 0;
+        for (long lag = -480; lag <= 19200; lag++) {
+            const long b = center + lag;
+            if (b < 0 || b + len > (long)outFrames) continue;
+            double oo = 0;
+            for (int k = 0; k < len; k++) oo += (double)outEnv[b + k] * outEnv[b + k];
+            energy[lag + 480] = oo;
+            loudest = std::max(loudest, oo);
+        }
         double best = 0;
         long bestLag = 0;
         for (long lag = -480; lag <= 19200; lag++) {
             const long b = center + lag;
-            if (b < 0 || b + len > (long)outFrames) continue;
+            const double oo = energy[lag + 480];
+            if (oo <= 0 || oo < loudest * 0.1) continue;
             const float *o = outEnv.data() + b;
-            double to = 0, oo = 0;
-            for (int k = 0; k < len; k++) {
-                to += (double)t[k] * o[k];
-                oo += (double)o[k] * o[k];
-            }
-            if (oo <= 0) continue;
+            double to = 0;
+            for (int k = 0; k < len; k++) to += (double)t[k] * o[k];
             const double r = to / std::sqrt(tt * oo);
             if (r > best) {
                 best = r;

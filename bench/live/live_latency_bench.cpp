@@ -4,7 +4,7 @@
 // monitor) for a minute, with every chain block and a fun voice on.
 // Reports the time spent inside the engine's callback as a share of the
 // audio each call produced (mean and worst single call) and the monitor's
-// underruns, both counted after the first second.
+// and the cable's underruns, counted after the first second.
 //
 //   orvalen_live_bench [--seconds S] [--fx N] [--margin F]
 //
@@ -52,14 +52,14 @@ int Measure(double seconds, int fx, int margin) {
     };
     printStatuses();
 
-    uint64_t underrunsAt1 = 0, monFramesAt1 = 0, framesAt1 = 0;
+    uint64_t underrunsAt1 = 0, monFramesAt1 = 0, framesAt1 = 0, cableUnderrunsAt1 = 0, cableFramesAt1 = 0;
     double wallMeasured = 0;
     if (status == 0) {
         const auto t0 = std::chrono::steady_clock::now();
         std::chrono::steady_clock::time_point t1{};
         bool measuring = false, flowing = false;
         double tFlow = 0, lastLine = 0;
-        uint64_t lastUnderruns = 0;
+        uint64_t lastUnderruns = 0, lastCableUnderruns = 0;
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(33));
             EngineTickAndShow(&rig.shell);
@@ -82,19 +82,26 @@ int Measure(double seconds, int fx, int margin) {
                 t1 = std::chrono::steady_clock::now();
                 timing.measuring.store(1);
                 e->mon_leastLeft.store(UINT32_MAX);
+                cableUnderrunsAt1 = e->cable_underruns.load();
+                cableFramesAt1 = e->cable_frames.load();
+                e->cable_leastLeft.store(UINT32_MAX);
                 measuring = true;
                 lastUnderruns = underrunsAt1;
+                lastCableUnderruns = cableUnderrunsAt1;
                 lastLine = t;
                 std::printf("%5.1f s  sound since %.1f s, monitor underruns so far %llu; measuring\n", t, tFlow,
                             (unsigned long long)underrunsAt1);
             }
-            // When the monitor ran dry, and how often.
+            // When the monitor or the cable ran dry, and how often.
             if (measuring && t >= lastLine + 1.0) {
                 lastLine = t;
-                const uint64_t u = e->mon_underruns.load();
+                const uint64_t u = e->mon_underruns.load(), c = e->cable_underruns.load();
                 if (u != lastUnderruns)
                     std::printf("%5.1f s  monitor underruns %llu\n", t, (unsigned long long)(u - lastUnderruns));
+                if (c != lastCableUnderruns)
+                    std::printf("%5.1f s  cable underruns %llu\n", t, (unsigned long long)(c - lastCableUnderruns));
                 lastUnderruns = u;
+                lastCableUnderruns = c;
             }
             if (measuring && Seconds(std::chrono::steady_clock::now() - t1) >= seconds) {
                 wallMeasured = Seconds(std::chrono::steady_clock::now() - t1);
@@ -133,6 +140,9 @@ int Measure(double seconds, int fx, int margin) {
         std::printf("monitor: %llu frames, %llu underruns after the first second, fewest frames left %u\n",
                     (unsigned long long)(e->mon_frames.load() - monFramesAt1),
                     (unsigned long long)(e->mon_underruns.load() - underrunsAt1), e->mon_leastLeft.load());
+        std::printf("cable: %llu frames, %llu underruns after the first second, fewest frames left %u\n",
+                    (unsigned long long)(e->cable_frames.load() - cableFramesAt1),
+                    (unsigned long long)(e->cable_underruns.load() - cableUnderrunsAt1), e->cable_leastLeft.load());
     } else {
         printStatuses();
         std::fprintf(stderr, "orvalen_live_bench: the engine or its monitor stopped\n");

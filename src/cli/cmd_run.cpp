@@ -104,13 +104,14 @@ int CmdRun(int argc, char **argv) {
                 if (e->engineRunning) {
                     const LatencyParts lat = ReadLatencyParts(e);
                     std::printf("in %6.1f dBFS  out %6.1f dBFS  agc %+5.1f dB  lim %4.1f dB  mon %llu frames, %llu underruns"
-                                "  latency %d ms",
+                                "  cable %llu underruns  latency %d ms",
                                 Dbfs(inPeak), Dbfs(outPeak), e->meters.agc_gain_db.load(),
                                 e->meters.limiter_db.load() + 0.0f, (unsigned long long)e->mon_frames.load(),
-                                (unsigned long long)e->mon_underruns.load(), CableLatencyMs(lat));
+                                (unsigned long long)e->mon_underruns.load(),
+                                (unsigned long long)e->cable_underruns.load(), CableLatencyMs(lat));
                     if (lat.monitor) std::printf(", headset %d ms", HeadsetLatencyMs(lat));
                     std::printf("  (capture %u x %u + ring %u, playback %u x %u", lat.capturePeriod,
-                                lat.capturePeriods, lat.duplexWaiting, lat.playbackPeriod, lat.playbackPeriods);
+                                lat.capturePeriods, lat.cableWaiting, lat.playbackPeriod, lat.playbackPeriods);
                     if (lat.monitor)
                         std::printf(", monitor ring %u + %u x %u", lat.monitorWaiting, lat.monitorPeriod,
                                     lat.monitorPeriods);

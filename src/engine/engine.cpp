@@ -34,14 +34,24 @@ static void RecordBlockTime(CallbackTiming *t, uint32_t frameCount, uint32_t rat
     if (frameCount > t->maxFrames.load(r)) t->maxFrames.store(frameCount, r);
 }
 
-static void DuplexCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount) {
+// The microphone's callback: the chain, then its output into the cable's
+// ring (the monitor's and the recorder's taps are inside ProcessAudio).
+static void CaptureCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount) {
+    (void)output;
     Engine *e = (Engine *)device->pUserData;
     CallbackTiming *t = e->timing;
     const bool timed = t && t->measuring.load(std::memory_order_relaxed);
     std::chrono::steady_clock::time_point t0;
     if (timed) t0 = std::chrono::steady_clock::now();
-    ProcessAudio(e->audio, (float *)output, (const float *)input, frameCount, (int)device->capture.channels,
-                 (int)device->playback.channels);
+    const int inChannels = (int)device->capture.channels;
+    const float *in = (const float *)input;
+    uint32_t done = 0;
+    while (done < frameCount) {
+        const uint32_t n = std::min<uint32_t>(frameCount - done, kMonitorBlockFrames);
+        ProcessAudio(e->audio, e->cableBlock, in + (size_t)done * inChannels, n, inChannels, 1);
+        WriteRing(&e->cableRing, e->cableBlock, n);
+        done += n;
+    }
     if (!timed) return;
     const auto t1 = std::chrono::steady_clock::now();
     using std::chrono::duration_cast;
@@ -50,9 +60,22 @@ static void DuplexCallback(ma_device *device, void *output, const void *input, m
                     (uint64_t)duration_cast<nanoseconds>(t1 - t0).count());
 }
 
+// The cable's callback: what the chain made, after the ring's rule, into
+// every output channel.
+static void CableCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount) {
+    (void)input;
+    Engine *e = (Engine *)device->pUserData;
+    const RingReadResult r =
+        ReadRing(&e->cableRing, &e->cableReader, kCableRule, 1.0f, (float *)output, frameCount, device->playback.channels);
+    const auto rel = std::memory_order_relaxed;
+    if (r.playing && r.left < e->cable_leastLeft.load(rel)) e->cable_leastLeft.store(r.left, rel);
+    if (r.gap) e->cable_underruns.fetch_add(1, rel);
+    e->cable_frames.fetch_add(frameCount, rel);
+}
+
 // Runs on a thread of the library. Only raises a flag: the interface
 // thread's tick does the stopping and the reporting.
-static void DuplexNotification(const ma_device_notification *n) {
+static void StreamNotification(const ma_device_notification *n) {
     if (n->type != ma_device_notification_type_stopped) return;
     Engine *e = (Engine *)n->pDevice->pUserData;
     if (!e->stopExpected.load(std::memory_order_acquire)) e->deviceLost.store(1, std::memory_order_release);
@@ -64,12 +87,14 @@ static void SetEngineRunning(Engine *e, bool running) {
     if (e->sounds) e->sounds->inUse = running;
 }
 
-// Closes the duplex stream if it is open. Uninitialising waits for the
-// last callback to return, so the chain may be touched afterwards.
-static void CloseDuplex(Engine *e) {
+// Closes both devices of an open stream, the writer first. Uninitialising
+// waits for the last callback to return, so the chain may be touched
+// afterwards.
+static void CloseStream(Engine *e) {
     if (!e->engineRunning) return;
     e->stopExpected.store(1, std::memory_order_release);
-    CloseDevice(&e->device);
+    CloseDevice(&e->captureDevice);
+    CloseDevice(&e->cableDevice);
     e->deviceLost.store(0, std::memory_order_release);
     SetEngineRunning(e, false);
 }
@@ -81,6 +106,7 @@ bool InitEngine(Engine *e, const ma_backend *backends, uint32_t backendCount, co
     if (!e->audio) return false;
     e->audio->flags = &e->flags;
     e->audio->meters = &e->meters;
+    e->cableRingOk = ma_pcm_rb_init(ma_format_f32, 1, kCableRingFrames, nullptr, nullptr, &e->cableRing) == MA_SUCCESS;
     InitMonitorRing(e);
     InitRecorder(e);
     return true;
@@ -88,9 +114,11 @@ bool InitEngine(Engine *e, const ma_backend *backends, uint32_t backendCount, co
 
 void ShutdownEngine(Engine *e) {
     StopMonitor(e);
-    CloseDuplex(e);
+    CloseStream(e);
     FreeRecorder(e);
     FreeMonitorRing(e);
+    if (e->cableRingOk) ma_pcm_rb_uninit(&e->cableRing);
+    e->cableRingOk = false;
     delete e->audio;
     e->audio = nullptr;
     std::free(e->captureDevices);
@@ -122,6 +150,16 @@ bool DeviceGone(ma_device *device, std::atomic<int32_t> *lost, StallWatch *watch
     return lost->exchange(0, std::memory_order_acq_rel) != 0 ||
            ma_device_get_state(device) != ma_device_state_started ||
            (watch && StreamStalled(watch, progress, TickClockSeconds()));
+}
+
+// Either device of the stream gone takes the stream with it. Both watches
+// are fed on every tick.
+static bool StreamGone(Engine *e) {
+    const bool capture = DeviceGone(&e->captureDevice, &e->deviceLost, &e->captureWatch,
+                                    e->meters.frames_done.load(std::memory_order_relaxed));
+    const bool cable = DeviceGone(&e->cableDevice, &e->deviceLost, &e->cableWatch,
+                                  e->cable_frames.load(std::memory_order_relaxed));
+    return capture || cable;
 }
 
 void CloseDevice(ma_device *device) {
@@ -163,7 +201,7 @@ std::string SelectedDeviceText(const Engine *e, DeviceListId list) {
 EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *handover) {
     // A restart is a full stop followed by a full start.
     StopMonitor(e);
-    CloseDuplex(e);
+    CloseStream(e);
     EngineReport report;
     auto fail = [&](EngineEventKind kind, ma_result r) {
         AddEvent(&report, kind, (int32_t)r);
@@ -178,18 +216,29 @@ EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *ha
     e->inName = DeviceDisplayText(e, DeviceListId::Input, in);
     e->outName = DeviceDisplayText(e, DeviceListId::Output, out);
 
-    ma_device_config cfg = EngineDeviceConfig(e, ma_device_type_duplex, DuplexCallback, DuplexNotification);
-    cfg.playback.pDeviceID = &e->playbackDevices[out].id;
+    if (!e->cableRingOk) return fail(EngineEventKind::OpenFailed, MA_OUT_OF_MEMORY);
+    // Nothing the devices report before they have started is a loss.
+    e->stopExpected.store(1, std::memory_order_release);
+    ma_device_config cfg = EngineDeviceConfig(e, ma_device_type_capture, CaptureCallback, StreamNotification);
     cfg.capture.pDeviceID = &e->captureDevices[in].id;
     cfg.capture.format = ma_format_f32;
     cfg.capture.channels = 1;
     cfg.capture.shareMode = ma_share_mode_shared;
-    // Nothing the device reports before it has started is a loss.
-    e->stopExpected.store(1, std::memory_order_release);
-    ma_result r = ma_device_init(&e->context, &cfg, &e->device);
+    // Each callback takes what the backend has: gathering whole periods
+    // first would hold frames back for up to one more period.
+    cfg.noFixedSizedCallback = MA_TRUE;
+    ma_result r = ma_device_init(&e->context, &cfg, &e->captureDevice);
     if (r != MA_SUCCESS) return fail(EngineEventKind::OpenFailed, r);
+    cfg = EngineDeviceConfig(e, ma_device_type_playback, CableCallback, StreamNotification);
+    cfg.playback.pDeviceID = &e->playbackDevices[out].id;
+    cfg.noFixedSizedCallback = MA_TRUE;
+    r = ma_device_init(&e->context, &cfg, &e->cableDevice);
+    if (r != MA_SUCCESS) {
+        ma_device_uninit(&e->captureDevice);
+        return fail(EngineEventKind::OpenFailed, r);
+    }
 
-    // No callback runs until the device starts: the chain is ours.
+    // No callback runs until the devices start: the chain and the ring are ours.
     AudioContext *a = e->audio;
     a->flags = &e->flags;
     a->meters = &e->meters;
@@ -205,24 +254,31 @@ EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *ha
     // older setting: the slots take the setting the chain starts with and
     // the flag is cleared, so the first block does not redo the coefficients.
     if (handover) InitHandover(handover, params);
-    PrepareChainRun(a, (double)e->device.sampleRate, params);  // also silences every pad
+    PrepareChainRun(a, (double)e->captureDevice.sampleRate, params);  // also silences every pad
+    // Sound left from an earlier run must not play first.
+    ma_pcm_rb_reset(&e->cableRing);
+    ResetRingReader(&e->cableReader);
 
     e->deviceLost.store(0, std::memory_order_release);
     e->stopExpected.store(0, std::memory_order_release);
-    r = ma_device_start(&e->device);
+    // The reader first: it plays silence until the chain's first periods are in.
+    r = ma_device_start(&e->cableDevice);
+    if (r == MA_SUCCESS) r = ma_device_start(&e->captureDevice);
     if (r != MA_SUCCESS) {
         e->stopExpected.store(1, std::memory_order_release);
-        CloseDevice(&e->device);
+        CloseDevice(&e->captureDevice);
+        CloseDevice(&e->cableDevice);
         e->deviceLost.store(0, std::memory_order_release);
         return fail(EngineEventKind::StartFailed, r);
     }
 
-    ResetStallWatch(&e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed));
+    ResetStallWatch(&e->captureWatch, e->meters.frames_done.load(std::memory_order_relaxed));
+    ResetStallWatch(&e->cableWatch, e->cable_frames.load(std::memory_order_relaxed));
     SetEngineRunning(e, true);
     e->watch.awaitStream = false;
     report.ok = true;
     report.events.push_back(
-        EngineEvent{EngineEventKind::Started, (int32_t)e->device.sampleRate, e->inName, e->outName, std::string()});
+        EngineEvent{EngineEventKind::Started, (int32_t)e->captureDevice.sampleRate, e->inName, e->outName, std::string()});
     const EngineReport monitor = StartMonitor(e);
     AddEvents(&report, monitor);
     return report;
@@ -230,7 +286,7 @@ EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *ha
 
 void StopEngine(Engine *e) {
     StopMonitor(e);
-    CloseDuplex(e);
+    CloseStream(e);
 }
 
 // Closes a stream that the device watch will start again by itself: what it
@@ -246,8 +302,7 @@ EngineReport EngineTick(Engine *e) {
     // While the system goes to sleep the sound server may stand still or
     // drop its streams: the stream is left as it is, and the resume looks
     // at it and starts it again at once if it died.
-    if (e->engineRunning && !Asleep(e->watch, TickClockSeconds()) &&
-        DeviceGone(&e->device, &e->deviceLost, &e->duplexWatch, e->meters.frames_done.load(std::memory_order_relaxed))) {
+    if (e->engineRunning && !Asleep(e->watch, TickClockSeconds()) && StreamGone(e)) {
         CloseForReturn(e);
         AddEvent(&report, EngineEventKind::DeviceLost);
         // The user asked for it to run: it comes back with its devices.
@@ -355,10 +410,14 @@ void EngineResumed(Engine *e, double now) {
     const uint64_t frames = e->meters.frames_done.load(std::memory_order_relaxed);
     const bool running = e->engineRunning;
     const bool gone = running && (e->deviceLost.exchange(0, std::memory_order_acq_rel) != 0 ||
-                                  ma_device_get_state(&e->device) != ma_device_state_started);
+                                  ma_device_get_state(&e->captureDevice) != ma_device_state_started ||
+                                  ma_device_get_state(&e->cableDevice) != ma_device_state_started);
     const ResumeStep step = StepOnResume(e->watch, running, gone);
     NoteResume(&e->watch, now, step, frames);
-    if (running) ResetStallWatch(&e->duplexWatch, frames);
+    if (running) {
+        ResetStallWatch(&e->captureWatch, frames);
+        ResetStallWatch(&e->cableWatch, e->cable_frames.load(std::memory_order_relaxed));
+    }
     if (step == ResumeStep::RestartNow) CloseForReturn(e);
 }
 

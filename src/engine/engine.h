@@ -1,8 +1,10 @@
-// The audio engine: the device library's context, the duplex stream whose
-// callback is ProcessAudio, the device lists, the headset monitor and the
-// mic test recorder. One Engine record lives for the whole program; every
-// function here runs on the user-interface thread, except the device
-// callbacks, which only touch the AudioContext and the atomic words below.
+// The audio engine: the device library's context, the stream (a capture
+// device on the microphone whose callback runs ProcessAudio, and a playback
+// device on the output that reads what it made from a ring), the device
+// lists, the headset monitor and the mic test recorder. One Engine record
+// lives for the whole program; every function here runs on the
+// user-interface thread, except the device callbacks, which only touch the
+// AudioContext, the rings and the atomic words below.
 #pragma once
 
 #include <atomic>
@@ -13,12 +15,22 @@
 #include "engine/device_watch.h"
 #include "engine/engine_events.h"
 #include "engine/process_audio.h"
+#include "engine/ring_reader.h"
 #include "miniaudio.h"
 
 struct SoundBoard;
 
 constexpr uint32_t kEngineRate = 48000;
 constexpr uint32_t kMonitorRingFrames = 9600;  // 200 ms at 48000 Hz
+// The ring between the microphone's callback and the cable's device. The
+// two devices are opened apart, not as the library's duplex device: its
+// ring between capture and playback is never drained, so every late
+// callback added to the delay for the rest of the run. This one waits for
+// 20 ms beyond a request, as the monitor does, skips beyond 50 ms and,
+// after ten seconds whose late deliveries never needed all the slack,
+// gives back what they did not need but 5 ms.
+constexpr uint32_t kCableRingFrames = 9600;
+constexpr RingRule kCableRule = {960, 2400, 960, kRingTrimWindow, 240};
 constexpr int32_t kRecordSeconds = 10;
 constexpr int32_t kRecordCapacity = kRecordSeconds * (int32_t)kEngineRate;
 
@@ -51,13 +63,13 @@ bool DeviceGone(ma_device *device, std::atomic<int32_t> *lost, StallWatch *watch
 void CloseDevice(ma_device *device);
 // The configuration every device of the engine shares: 48000 Hz, 10 ms
 // periods, low latency, 2 float playback channels, the engine as user data.
-// The caller adds the device identifiers (and the duplex stream its capture).
+// The caller adds the device identifier (and a capture device its format).
 ma_device_config EngineDeviceConfig(Engine *e, ma_device_type type, ma_device_data_proc data,
                                     ma_device_notification_proc notification);
 // The tick clock (monotonic seconds).
 double TickClockSeconds();
 
-// Time spent inside the duplex callback, for the latency benchmark. The
+// Time spent inside the microphone's callback (the chain), for the latency benchmark. The
 // program never sets Engine::timing, and then the callback reads no clock;
 // with it set, blocks are timed while `measuring` is 1 (the benchmark skips
 // the device's first second). The counters are written by the audio thread
@@ -80,10 +92,6 @@ struct CallbackTiming {
 };
 extern const uint32_t kTimingShareEdgesPpm[7];
 
-// Where the monitor's ring reader stands: waiting for its first margin,
-// playing, or waiting for the margin again after the ring ran dry.
-enum class MonitorReader : uint8_t { Starting, Playing, Refilling };
-
 struct Engine {
     // --- device library (created once by InitEngine) ---
     ma_context context;
@@ -97,11 +105,12 @@ struct Engine {
     ma_device_info *playbackDevices = nullptr;
     uint32_t playbackCount = 0;
 
-    // --- duplex stream ---
+    // --- the stream: the microphone's device and the cable's ---
     // The entries the shell chose and its monitor wish; read at each start.
     DeviceChoice choice;
 
-    ma_device device;
+    ma_device captureDevice;        // its callback runs the chain into cableRing
+    ma_device cableDevice;          // plays cableRing into the output
     bool engineRunning = false;     // the one record of whether the stream runs
     AudioContext *audio = nullptr;  // heap: the audio thread's state
     EngineFlags flags;
@@ -110,12 +119,24 @@ struct Engine {
     // The engine marks the board in use from its start to its stop.
     SoundBoard *sounds = nullptr;
     CallbackTiming *timing = nullptr;    // the latency benchmark's; nullptr: none
-    // A device that stops without being asked (unplugged, driver failure)
+    ma_pcm_rb cableRing;
+    bool cableRingOk = false;
+    // The cable reader's state: set before the devices start, then only the
+    // cable's callback touches it.
+    RingReader cableReader;
+    std::atomic<uint64_t> cable_frames{0};     // frames the cable's device played
+    std::atomic<uint64_t> cable_underruns{0};  // its callbacks with a gap
+    // Fewest frames left in the ring after a read: how close it came to a gap.
+    std::atomic<uint32_t> cable_leastLeft{UINT32_MAX};
+    // The chain's output of one callback on its way into the ring.
+    float cableBlock[kMonitorBlockFrames];
+    // Either device that stops without being asked (unplugged, driver failure)
     // raises deviceLost from the notification thread; EngineTick takes it.
     // stopExpected is raised before every stop the program makes itself.
     std::atomic<int32_t> deviceLost{0};
     std::atomic<int32_t> stopExpected{0};
-    StallWatch duplexWatch;  // on meters.frames_done
+    StallWatch captureWatch;  // on meters.frames_done
+    StallWatch cableWatch;    // on cable_frames
     // Display texts of the devices the running stream uses (status line).
     std::string inName, outName;
     // What is awaited after a lost device, and when the lists were last read.
@@ -143,7 +164,7 @@ struct Engine {
     // one request) before it plays, at the start and after running dry.
     // StartMonitor sets them before the device runs; then only
     // MonitorCallback touches them.
-    MonitorReader monitorReader = MonitorReader::Starting;
+    RingReader monitorReader;
     uint32_t monitorMargin = 960;
     // Fewest frames left in the ring after a callback that played (0 when
     // it ran dry): how close the monitor came to an underrun.
@@ -173,12 +194,12 @@ struct Engine {
 // enumeration allocated.
 void ShutdownEngine(Engine *e);
 
-// (Re)starts the duplex stream on e->choice with the voice setting `params`
+// (Re)starts the stream on e->choice with the voice setting `params`
 // (`handover`: where later changes arrive; nullptr: none), then the monitor
 // when it is wished. ok: the engine runs afterwards. Events: Started or the
 // refusal, then the monitor's refusal if any.
 EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *handover);
-// Closes the monitor and the duplex stream. Reports nothing.
+// Closes the monitor and the stream. Reports nothing.
 void StopEngine(Engine *e);
 // The interface's 33 ms tick: notices devices that stopped by themselves,
 // the recorder's progress and the end of a replay.

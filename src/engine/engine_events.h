@@ -10,7 +10,7 @@
 #include <vector>
 
 enum class EngineEventKind : uint8_t {
-    // --- the duplex stream ---
+    // --- the stream ---
     Started,      // runs: value = sample rate, inName / outName = the devices
     PickDevices,  // refused: no microphone or output chosen, or no device library
     OpenFailed,   // refused: the device would not open; value = the library's result

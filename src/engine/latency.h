@@ -10,11 +10,11 @@ struct Engine;
 
 struct LatencyParts {
     uint32_t rate = 0;  // 0: the engine does not run
-    // The duplex stream: one capture period is gathered before the callback
-    // sees its first frame; on backends without a duplex device the library
-    // keeps captured frames in a ring until the playback side asks.
+    // The microphone's device: one capture period is gathered before the
+    // callback sees its first frame. The chain's output then waits in the
+    // cable's ring until the cable's device asks.
     uint32_t capturePeriod = 0, capturePeriods = 0;
-    uint32_t duplexWaiting = 0;
+    uint32_t cableWaiting = 0;
     // What the cable's device buffers at most: its periods.
     uint32_t playbackPeriod = 0, playbackPeriods = 0;
     // The headset monitor, when it runs: the engine's output waits in the

@@ -103,7 +103,7 @@ EngineReport StartMonitor(Engine *e) {
     // (and was cleared before any monitor device was closed), so the
     // engine's callback no longer writes.
     if (e->monitorRingOk) ma_pcm_rb_reset(&e->monitorRing);
-    e->monitorReader = MonitorReader::Starting;
+    ResetRingReader(&e->monitorReader);
 
     if (!OpenPlaybackDevice(e, &e->monitorDevice, MonitorCallback, &report)) return report;
     ResetStallWatch(&e->monitorWatch, e->mon_frames.load(std::memory_order_relaxed));
@@ -128,63 +128,19 @@ EngineReport MonitorTick(Engine *e) {
 }
 
 void MonitorCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount) {
+    (void)input;
     Engine *e = (Engine *)device->pUserData;
     float *out = (float *)output;
     const uint32_t channels = device->playback.channels;
-    const size_t outBytes = (size_t)frameCount * channels * sizeof(float);
-
     if (!e->monitorRingOk) {
-        std::memset(out, 0, outBytes);
+        std::memset(out, 0, (size_t)frameCount * channels * sizeof(float));
         return;
     }
-    ma_pcm_rb *ring = &e->monitorRing;
-    uint32_t waiting = ma_pcm_rb_available_read(ring);
-
-    // The two devices' callbacks come late by turns: a reader that starts
-    // on the first frames runs dry at the writer's first late block. It
-    // waits in silence until a margin beyond this request is there.
-    if (e->monitorReader != MonitorReader::Playing) {
-        if (waiting < frameCount + e->monitorMargin) {
-            std::memset(out, 0, outBytes);
-            // Silence after sound has played is a gap the user hears; the
-            // wait before the first sound is not.
-            if (e->monitorReader == MonitorReader::Refilling) e->mon_underruns.fetch_add(1, std::memory_order_relaxed);
-            e->mon_frames.fetch_add(frameCount, std::memory_order_relaxed);
-            return;
-        }
-        e->monitorReader = MonitorReader::Playing;
-    }
-
-    // The writer ran ahead: drop the oldest frames so that 20 ms remain
-    // after this request. The library's seek stops at the write position.
-    if (waiting > frameCount + kMonitorSkipAbove) {
-        ma_pcm_rb_seek_read(ring, waiting - frameCount - kMonitorKeepAfterSkip);
-        waiting = frameCount + kMonitorKeepAfterSkip;
-    }
-
-    const float vol = e->monitorVolume.load(std::memory_order_relaxed);
-    uint32_t done = 0;
-    while (done < frameCount) {
-        ma_uint32 n = frameCount - done;
-        void *src = nullptr;
-        if (ma_pcm_rb_acquire_read(ring, &n, &src) != MA_SUCCESS || n == 0) break;
-        const float *in = (const float *)src;
-        for (uint32_t i = 0; i < n; i++) {
-            const float s = in[i] * vol;
-            float *frame = out + (size_t)(done + i) * channels;
-            for (uint32_t c = 0; c < channels; c++) frame[c] = s;
-        }
-        if (ma_pcm_rb_commit_read(ring, n) != MA_SUCCESS) break;
-        done += n;
-    }
-
-    const uint32_t left = waiting > done ? waiting - done : 0;
-    if (left < e->mon_leastLeft.load(std::memory_order_relaxed))
-        e->mon_leastLeft.store(left, std::memory_order_relaxed);
-    if (done < frameCount) {
-        std::memset(out + (size_t)done * channels, 0, (size_t)(frameCount - done) * channels * sizeof(float));
-        e->mon_underruns.fetch_add(1, std::memory_order_relaxed);
-        e->monitorReader = MonitorReader::Refilling;
-    }
+    const RingRule rule{e->monitorMargin, kMonitorSkipAbove, kMonitorKeepAfterSkip, kRingTrimWindow, kMonitorTrimKeep};
+    const RingReadResult r = ReadRing(&e->monitorRing, &e->monitorReader, rule,
+                                      e->monitorVolume.load(std::memory_order_relaxed), out, frameCount, channels);
+    if (r.playing && r.left < e->mon_leastLeft.load(std::memory_order_relaxed))
+        e->mon_leastLeft.store(r.left, std::memory_order_relaxed);
+    if (r.gap) e->mon_underruns.fetch_add(1, std::memory_order_relaxed);
     e->mon_frames.fetch_add(frameCount, std::memory_order_relaxed);
 }

@@ -23,6 +23,9 @@
 constexpr uint32_t kMonitorSkipAbove = 2400;
 // ...and, when it skips, leaves this many (20 ms) after the request.
 constexpr uint32_t kMonitorKeepAfterSkip = 960;
+// Ten seconds whose late deliveries left more than 5 ms of slack give the
+// rest back at the next pause.
+constexpr uint32_t kMonitorTrimKeep = 240;
 
 // Opens and starts `device` (the monitor's or the replay's) on the headset
 // list's selection with the engine's device configuration and `callback`.

@@ -14,6 +14,7 @@
 #include "dsp/limiter.h"
 #include "dsp/noise_suppress.h"
 #include "effects/fun_effect.h"
+#include "engine/ring_reader.h"
 
 static_assert(kNsRegionFrames % kSpanFrames == 0, "a span never straddles two noise-suppression regions");
 static_assert(kNsRegionFrames % kNoiseNetFrame == 0, "a region is whole network frames");
@@ -60,20 +61,6 @@ static void VoiceChain(ChainState *cs, const ChainSwitches &sw, double *__restri
     if (sw.exciter) AuralExciter(cs, x, n, w);
 
     if (sw.clipper) AntiImClipper(cs, x, n, w);
-}
-
-// Writes as much of the block as the ring has room for, in as many pieces
-// as its wrap needs; the rest is dropped (the monitor is behind anyway).
-static void FeedMonitorRing(ma_pcm_rb *ring, const float *src, uint32_t frames) {
-    while (frames > 0) {
-        ma_uint32 n = frames;
-        void *dst = nullptr;
-        if (ma_pcm_rb_acquire_write(ring, &n, &dst) != MA_SUCCESS || n == 0) break;
-        std::memcpy(dst, src, n * sizeof(float));
-        if (ma_pcm_rb_commit_write(ring, n) != MA_SUCCESS) break;
-        src += n;
-        frames -= n;
-    }
 }
 
 static float ReductionDb(double gain) { return (float)(-20.0 * std::log10(std::max(gain, 1e-7))); }
@@ -250,7 +237,7 @@ void ProcessAudio(AudioContext *ctx, float *output, const float *input, uint32_t
 
     // --- once per block: taps and meters ---
     if (flags && ctx->monitorRing && flags->monitorFeed.load(std::memory_order_relaxed) != 0)
-        FeedMonitorRing(ctx->monitorRing, ctx->monitor_block, std::min(frameCount, kMonitorBlockFrames));
+        WriteRing(ctx->monitorRing, ctx->monitor_block, std::min(frameCount, kMonitorBlockFrames));
 
     // A new recording armed while this block ran wins over this block's advance.
     if (recPos != recStart) rec->rec_pos.compare_exchange_strong(recStart, recPos, std::memory_order_acq_rel);

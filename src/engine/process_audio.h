@@ -1,8 +1,8 @@
 // The per-block frame of the voice chain. ProcessAudio takes one block of
 // input frames and produces the same number of output frames: the voice
 // chain, the fun effect, the censor beep, the sound pads, the limiter, the
-// monitor and recorder taps and the meters. The duplex device callback only
-// wraps it; the renderer and the benchmark call it directly.
+// monitor and recorder taps and the meters. The microphone device's callback
+// only wraps it; the renderer and the benchmark call it directly.
 #pragma once
 
 #include <atomic>

@@ -64,7 +64,7 @@ EngineReport StartRecording(Engine *e) {
     AddEvents(&report, StopReplay(e));
     // The engine asks for 48000 Hz and the library converts, so this is
     // 480000; the bound keeps the tap inside the buffers whatever the rate.
-    const int64_t len = std::min<int64_t>((int64_t)kRecordSeconds * e->device.sampleRate, kRecordCapacity);
+    const int64_t len = std::min<int64_t>((int64_t)kRecordSeconds * e->captureDevice.sampleRate, kRecordCapacity);
     // rec_len first: the callback that sees rec_pos = 0 must see the length
     // that goes with it.
     r->rec_len.store((int32_t)len, std::memory_order_release);
