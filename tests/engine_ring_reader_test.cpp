@@ -1,7 +1,8 @@
-// The ring reader's slack trim: after a stretch whose reads never needed
-// all the slack, the excess goes at the next pause, and only the excess.
+// The ring reader's trim: the slack kept is the deepest fall of the last
+// slots plus a little; what no fall needed goes at the next pause.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/ring_reader.h"
@@ -19,82 +20,89 @@ struct Ring {
     uint32_t Waiting() { return ma_pcm_rb_available_read(&rb); }
 };
 
-// Small numbers: a margin of 100, a stretch of 1000 frames, 50 kept.
+// Small numbers: a margin of 100, slots of ten reads of 100, 50 kept.
 const RingRule kRule = {100, 3000, 100, 1000, 50};
 
-// `steps` periods in which the writer brings writes[p % n] frames of
-// `value` and the reader asks for 100. Returns each read's result.
-std::vector<RingReadResult> Feed(Ring *ring, RingReader *reader, const std::vector<uint32_t> &writes, int steps,
-                                float value) {
-    std::vector<RingReadResult> out;
-    std::vector<float> play(2 * 100);
-    for (int p = 0; p < steps; p++) {
-        ring->Write(writes[p % writes.size()], value);
-        out.push_back(ReadRing(&ring->rb, reader, kRule, 1.0f, play.data(), 100, 2));
-    }
-    return out;
-}
-
-TEST(RingReader, TrimsTheSlackNoReadNeededDownToWhatItKeeps) {
-    struct Case {
-        const char *what;
-        std::vector<uint32_t> writes;  // per period, after a start of 400 frames
-        float level;
-        uint32_t trimmed;  // at the end of the first stretch; 0: none
-    };
-    const Case cases[] = {
-        // 400 start + 100 - 100 each period: 400 left after every read.
-        {"steady, quiet: 350 of the 400 go", {100}, 0.0f, 350},
-        // One period in five brings nothing and the next brings 200: the
-        // least left is 300, so 250 go and that dip would have left 50.
-        {"a late writer: only what the dip did not use", {100, 100, 100, 0, 200}, 0.0f, 250},
-        {"a just audible level is no pause", {100}, 0.01f, 0},
-        {"quiet below the threshold", {100}, 0.002f, 350},
-    };
-    for (const Case &c : cases) {
-        Ring ring;
-        RingReader reader;
-        ring.Write(400, c.level);
-        const std::vector<RingReadResult> r = Feed(&ring, &reader, c.writes, 10, c.level);
-        uint32_t trimmed = 0;
-        for (size_t k = 0; k < 9; k++) EXPECT_EQ(r[k].trimmed, 0u) << c.what << ": read " << k << " is mid-stretch";
-        for (const RingReadResult &x : r) {
-            EXPECT_FALSE(x.gap) << c.what;
-            trimmed += x.trimmed;
-        }
-        EXPECT_EQ(trimmed, c.trimmed) << c.what;
-        EXPECT_EQ(ring.Waiting(), 400 - c.trimmed) << c.what;
-    }
-}
-
-TEST(RingReader, ALoudStretchWaitsForThePauseAndAGapStartsAFreshStretch) {
+struct Feed {
     Ring ring;
     RingReader reader;
-    ring.Write(400, 0.5f);
-    std::vector<RingReadResult> r = Feed(&ring, &reader, {100}, 12, 0.5f);
-    for (const RingReadResult &x : r) EXPECT_EQ(x.trimmed, 0u) << "speech is never cut";
-    // The pause reaches the front of the ring after the 400 loud frames.
-    r = Feed(&ring, &reader, {100}, 4, 0.0f);
-    EXPECT_EQ(r[0].trimmed + r[1].trimmed + r[2].trimmed, 0u);
-    EXPECT_EQ(r[3].trimmed, 350u);
-    EXPECT_EQ(ring.Waiting(), 50u);
+    uint32_t trimmed = 0, gaps = 0, least = UINT32_MAX;
+    explicit Feed(uint32_t start, float value = 0.0f) {
+        ResetRingReader(&reader, kRule);
+        ring.Write(start, value);
+    }
+    // `steps` periods: the writer brings writes[p % n] frames of `value`,
+    // then the reader asks for 100. `least`: the lowest fill after a read.
+    void Run(const std::vector<uint32_t> &writes, int steps, float value = 0.0f) {
+        std::vector<float> play(2 * 100);
+        least = UINT32_MAX;
+        for (int p = 0; p < steps; p++) {
+            ring.Write(writes[p % writes.size()], value);
+            const RingReadResult r = ReadRing(&ring.rb, &reader, kRule, 1.0f, play.data(), 100, 2);
+            trimmed += r.trimmed;
+            gaps += r.gap ? 1 : 0;
+            least = std::min(least, r.left);
+        }
+    }
+};
 
-    // Running dry: the stretch starts again after the refill, so the slack
-    // the refill brings is not trimmed before a whole stretch has passed.
-    Ring dry;
-    RingReader fresh;
-    dry.Write(400, 0.0f);
-    Feed(&dry, &fresh, {100}, 5, 0.0f);
-    r = Feed(&dry, &fresh, {0}, 5, 0.0f);  // the writer stalls: 400 frames last four reads
-    EXPECT_TRUE(r[4].gap);
-    EXPECT_EQ(fresh.state, RingReaderState::Refilling);
-    r = Feed(&dry, &fresh, {300}, 1, 0.0f);  // the margin is back: it plays, 200 left
-    EXPECT_FALSE(r[0].gap);
-    r = Feed(&dry, &fresh, {100}, 8, 0.0f);
-    for (const RingReadResult &x : r) EXPECT_EQ(x.trimmed, 0u);
-    r = Feed(&dry, &fresh, {100}, 1, 0.0f);
-    EXPECT_EQ(r[0].trimmed, 150u);
-    EXPECT_EQ(dry.Waiting(), 50u);
+TEST(RingReader, KeepsTheDeepestRecentFallAndGivesBackTheRest) {
+    // Steady: until ten slots have seen the machine, each counts as a fall
+    // of the whole margin (100), so 400 goes to 150 after the first slot,
+    // and to the 50 kept once the ten slots saw no fall.
+    Feed steady(400);
+    steady.Run({100}, 11);
+    EXPECT_EQ(steady.ring.Waiting(), 150u);
+    steady.Run({100}, 90);
+    EXPECT_EQ(steady.ring.Waiting(), 50u);
+    EXPECT_EQ(steady.trimmed, 350u);
+    EXPECT_EQ(steady.gaps, 0u);
+
+    // A writer late by two periods in four: the fill falls by 200 and
+    // catches up. The fall's 200 and the 50 kept stay, whatever slots pass.
+    Feed late(600);
+    late.Run({100, 0, 0, 300}, 400);
+    EXPECT_EQ(late.trimmed, 150u);
+    EXPECT_EQ(late.least, 250u);
+    EXPECT_EQ(late.gaps, 0u);
+
+    // A late reader: the fill steps up by 400 and stays. No fall comes of
+    // it, so it goes back within two slots.
+    Feed step(400);
+    step.Run({100}, 101);
+    ASSERT_EQ(step.ring.Waiting(), 50u);
+    step.ring.Write(400, 0.0f);
+    step.Run({100}, 20);
+    EXPECT_EQ(step.ring.Waiting(), 50u);
+    EXPECT_EQ(step.trimmed, 350u + 400u);
+}
+
+TEST(RingReader, SpeechIsNeverCutAndRunningDryKeepsTheMargin) {
+    // Loud frames wait: the trim comes when the pause reaches the front.
+    Feed loud(400, 0.5f);
+    loud.Run({100}, 30, 0.5f);
+    EXPECT_EQ(loud.trimmed, 0u);
+    loud.Run({100}, 3, 0.0f);  // 100 loud frames still in front after these
+    EXPECT_EQ(loud.trimmed, 0u);
+    loud.Run({100}, 1, 0.0f);
+    EXPECT_EQ(loud.trimmed, 250u);
+    EXPECT_EQ(loud.ring.Waiting(), 150u);
+
+    // Running dry is a fall of the whole margin: after the refill nothing
+    // below margin + kept is trimmed for ten slots.
+    Feed dry(400);
+    dry.Run({100}, 101);
+    ASSERT_EQ(dry.ring.Waiting(), 50u);
+    dry.Run({0}, 2);  // the writer stalls: 50 frames cannot answer 100
+    EXPECT_EQ(dry.gaps, 2u);
+    EXPECT_EQ(dry.reader.state, RingReaderState::Refilling);
+    dry.Run({400}, 1);  // the margin is back: it plays, 300 left
+    EXPECT_EQ(dry.gaps, 2u);
+    const uint32_t before = dry.trimmed;
+    dry.Run({100}, 60);
+    EXPECT_EQ(dry.trimmed - before, 300u - 150u);
+    EXPECT_EQ(dry.ring.Waiting(), 150u);
+    EXPECT_EQ(dry.gaps, 2u);
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *ha
     PrepareChainRun(a, (double)e->captureDevice.sampleRate, params);  // also silences every pad
     // Sound left from an earlier run must not play first.
     ma_pcm_rb_reset(&e->cableRing);
-    ResetRingReader(&e->cableReader);
+    ResetRingReader(&e->cableReader, kCableRule);
 
     e->deviceLost.store(0, std::memory_order_release);
     e->stopExpected.store(0, std::memory_order_release);

@@ -26,9 +26,8 @@ constexpr uint32_t kMonitorRingFrames = 9600;  // 200 ms at 48000 Hz
 // two devices are opened apart, not as the library's duplex device: its
 // ring between capture and playback is never drained, so every late
 // callback added to the delay for the rest of the run. This one waits for
-// 20 ms beyond a request, as the monitor does, skips beyond 50 ms and,
-// after ten seconds whose late deliveries never needed all the slack,
-// gives back what they did not need but 5 ms.
+// 20 ms beyond a request, as the monitor does, skips beyond 50 ms, and
+// keeps 5 ms beyond the deepest fall of the last ten seconds.
 constexpr uint32_t kCableRingFrames = 9600;
 constexpr RingRule kCableRule = {960, 2400, 960, kRingTrimWindow, 240};
 constexpr int32_t kRecordSeconds = 10;

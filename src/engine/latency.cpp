@@ -16,6 +16,15 @@ int HeadsetLatencyMs(const LatencyParts &p) {
                       p.rate);
 }
 
+// The periods of a playback device that hold sound on its way out. The
+// library asks PulseAudio for a target of one period in the server's queue
+// (the rest of its maximum is room for a late write), and the server keeps
+// to it; WASAPI's loop refills the whole buffer whenever a period is free.
+static uint32_t PeriodsQueued(const ma_device *d) {
+    if (d->pContext && d->pContext->backend == ma_backend_pulseaudio) return 1;
+    return d->playback.internalPeriods;
+}
+
 LatencyParts ReadLatencyParts(Engine *e) {
     LatencyParts p;
     if (!e->engineRunning) return p;
@@ -24,12 +33,12 @@ LatencyParts ReadLatencyParts(Engine *e) {
     p.capturePeriods = e->captureDevice.capture.internalPeriods;
     p.cableWaiting = e->cableRingOk ? ma_pcm_rb_available_read(&e->cableRing) : 0;
     p.playbackPeriod = e->cableDevice.playback.internalPeriodSizeInFrames;
-    p.playbackPeriods = e->cableDevice.playback.internalPeriods;
+    p.playbackPeriods = PeriodsQueued(&e->cableDevice);
     if (e->monitorRunning) {
         p.monitor = true;
         p.monitorWaiting = e->monitorRingOk ? ma_pcm_rb_available_read(&e->monitorRing) : 0;
         p.monitorPeriod = e->monitorDevice.playback.internalPeriodSizeInFrames;
-        p.monitorPeriods = e->monitorDevice.playback.internalPeriods;
+        p.monitorPeriods = PeriodsQueued(&e->monitorDevice);
     }
     return p;
 }

@@ -15,10 +15,13 @@ struct LatencyParts {
     // cable's ring until the cable's device asks.
     uint32_t capturePeriod = 0, capturePeriods = 0;
     uint32_t cableWaiting = 0;
-    // What the cable's device buffers at most: its periods.
+    // What the cable's device keeps queued: its period and how many of them
+    // wait (one with PulseAudio, whose server keeps to the one-period target
+    // the library asks for; all of them with WASAPI, refilled whenever one
+    // is free).
     uint32_t playbackPeriod = 0, playbackPeriods = 0;
     // The headset monitor, when it runs: the engine's output waits in the
-    // monitor ring, then in the headset device's periods.
+    // monitor ring, then in the headset device's queued periods.
     bool monitor = false;
     uint32_t monitorWaiting = 0;
     uint32_t monitorPeriod = 0, monitorPeriods = 0;

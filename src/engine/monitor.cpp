@@ -64,6 +64,10 @@ void ClosePlaybackDevice(Engine *e, ma_device *device) {
     f.lost->store(0, std::memory_order_release);
 }
 
+static RingRule MonitorRule(const Engine *e) {
+    return RingRule{e->monitorMargin, kMonitorSkipAbove, kMonitorKeepAfterSkip, kRingTrimWindow, kMonitorTrimKeep};
+}
+
 bool InitMonitorRing(Engine *e) {
     if (e->monitorRingOk) return true;
     // One sub-buffer: the writer and the reader see one contiguous ring.
@@ -103,7 +107,7 @@ EngineReport StartMonitor(Engine *e) {
     // (and was cleared before any monitor device was closed), so the
     // engine's callback no longer writes.
     if (e->monitorRingOk) ma_pcm_rb_reset(&e->monitorRing);
-    ResetRingReader(&e->monitorReader);
+    ResetRingReader(&e->monitorReader, MonitorRule(e));
 
     if (!OpenPlaybackDevice(e, &e->monitorDevice, MonitorCallback, &report)) return report;
     ResetStallWatch(&e->monitorWatch, e->mon_frames.load(std::memory_order_relaxed));
@@ -136,7 +140,7 @@ void MonitorCallback(ma_device *device, void *output, const void *input, ma_uint
         std::memset(out, 0, (size_t)frameCount * channels * sizeof(float));
         return;
     }
-    const RingRule rule{e->monitorMargin, kMonitorSkipAbove, kMonitorKeepAfterSkip, kRingTrimWindow, kMonitorTrimKeep};
+    const RingRule rule = MonitorRule(e);
     const RingReadResult r = ReadRing(&e->monitorRing, &e->monitorReader, rule,
                                       e->monitorVolume.load(std::memory_order_relaxed), out, frameCount, channels);
     if (r.playing && r.left < e->mon_leastLeft.load(std::memory_order_relaxed))

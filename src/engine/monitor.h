@@ -23,8 +23,7 @@
 constexpr uint32_t kMonitorSkipAbove = 2400;
 // ...and, when it skips, leaves this many (20 ms) after the request.
 constexpr uint32_t kMonitorKeepAfterSkip = 960;
-// Ten seconds whose late deliveries left more than 5 ms of slack give the
-// rest back at the next pause.
+// Slack kept beyond the deepest fall of the last ten seconds (5 ms).
 constexpr uint32_t kMonitorTrimKeep = 240;
 
 // Opens and starts `device` (the monitor's or the replay's) on the headset

@@ -14,7 +14,11 @@ void WriteRing(ma_pcm_rb *ring, const float *src, uint32_t frames) {
     }
 }
 
-void ResetRingReader(RingReader *r) { *r = RingReader(); }
+void ResetRingReader(RingReader *r, const RingRule &rule) {
+    *r = RingReader();
+    for (uint32_t &f : r->falls) f = rule.margin;
+    r->need = rule.margin;
+}
 
 // Whether the oldest `frames` waiting are all below the quiet level. Looks
 // without taking them (the read position moves only with a commit).
@@ -30,6 +34,25 @@ static bool OldestQuiet(ma_pcm_rb *ring, uint32_t frames) {
     return n == frames;
 }
 
+// Every callback's frames count towards the slot; at its end the slot's
+// fall is remembered and the trim it allows is worked out.
+static void EndOfCallback(RingReader *r, const RingRule &rule, uint32_t frameCount, uint32_t left) {
+    r->askedInSlot += frameCount;
+    if (r->askedInSlot < rule.trimWindow) return;
+    r->falls[r->slot] = r->fall;
+    r->slot = (r->slot + 1) % kRingNeedSlots;
+    r->need = 0;
+    for (uint32_t f : r->falls)
+        if (f > r->need) r->need = f;
+    const uint32_t floor = r->need + rule.trimKeep;
+    const bool steady = r->state == RingReaderState::Playing && r->leastLeft != UINT32_MAX;
+    r->pendingTrim = steady && r->leastLeft > floor ? r->leastLeft - floor : 0;
+    r->askedInSlot = 0;
+    r->fall = 0;
+    r->leastLeft = UINT32_MAX;
+    r->peak = r->state == RingReaderState::Playing ? left : 0;
+}
+
 RingReadResult ReadRing(ma_pcm_rb *ring, RingReader *reader, const RingRule &rule, float gain, float *out,
                         uint32_t frameCount, uint32_t channels) {
     RingReadResult res;
@@ -42,9 +65,11 @@ RingReadResult ReadRing(ma_pcm_rb *ring, RingReader *reader, const RingRule &rul
             std::memset(out, 0, outBytes);
             res.gap = *state == RingReaderState::Refilling;
             res.left = waiting;
+            EndOfCallback(reader, rule, frameCount, waiting);
             return res;
         }
         *state = RingReaderState::Playing;
+        reader->peak = 0;
     }
     res.playing = true;
 
@@ -52,6 +77,8 @@ RingReadResult ReadRing(ma_pcm_rb *ring, RingReader *reader, const RingRule &rul
     if (waiting > frameCount + rule.skipAbove) {
         ma_pcm_rb_seek_read(ring, waiting - frameCount - rule.keepAfterSkip);
         waiting = frameCount + rule.keepAfterSkip;
+        reader->peak = 0;
+        reader->pendingTrim = 0;
     }
 
     uint32_t done = 0;
@@ -74,27 +101,30 @@ RingReadResult ReadRing(ma_pcm_rb *ring, RingReader *reader, const RingRule &rul
         std::memset(out + (size_t)done * channels, 0, (size_t)(frameCount - done) * channels * sizeof(float));
         res.gap = true;
         *state = RingReaderState::Refilling;
-        reader->leastLeft = UINT32_MAX;
-        reader->readInWindow = 0;
+        // The slack was not enough: the next slots keep at least the margin.
+        if (reader->fall < rule.margin) reader->fall = rule.margin;
+        reader->peak = 0;
+        reader->pendingTrim = 0;
+        EndOfCallback(reader, rule, frameCount, res.left);
         return res;
     }
 
+    if (res.left > reader->peak) reader->peak = res.left;
+    if (reader->peak - res.left > reader->fall) reader->fall = reader->peak - res.left;
     if (res.left < reader->leastLeft) reader->leastLeft = res.left;
-    reader->readInWindow += frameCount;
-    // Due: the stretch is over and it never needed its slack. The trim
-    // waits for a pause, and the stretch goes on meanwhile.
-    if (reader->readInWindow >= rule.trimWindow && reader->leastLeft > rule.trimKeep) {
-        const uint32_t excess = reader->leastLeft - rule.trimKeep;
-        if (OldestQuiet(ring, excess)) {
-            ma_pcm_rb_seek_read(ring, excess);
-            res.trimmed = excess;
-            res.left -= excess;
-            reader->leastLeft = UINT32_MAX;
-            reader->readInWindow = 0;
+    if (reader->pendingTrim > 0) {
+        // Never below what the remembered falls need, whatever came since.
+        const uint32_t floor = reader->need + rule.trimKeep;
+        const uint32_t room = res.left > floor ? res.left - floor : 0;
+        if (reader->pendingTrim > room) reader->pendingTrim = room;
+        if (reader->pendingTrim > 0 && OldestQuiet(ring, reader->pendingTrim)) {
+            ma_pcm_rb_seek_read(ring, reader->pendingTrim);
+            res.trimmed = reader->pendingTrim;
+            res.left -= res.trimmed;
+            reader->peak = reader->peak > res.trimmed ? reader->peak - res.trimmed : 0;
+            reader->pendingTrim = 0;
         }
-    } else if (reader->readInWindow >= rule.trimWindow) {
-        reader->leastLeft = UINT32_MAX;
-        reader->readInWindow = 0;
     }
+    EndOfCallback(reader, rule, frameCount, res.left);
     return res;
 }

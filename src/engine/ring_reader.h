@@ -5,12 +5,19 @@
 // first frames: at the start and after running dry it plays silence until
 // a margin beyond its request is waiting. When the writer has run too far
 // ahead it skips the oldest frames, which bounds what waits in the ring and
-// so the delay the ring adds. A slack that a late callback left and that
-// no later one needed is given back too: when, over a stretch of reading,
-// the ring never held fewer than `trimKeep` frames after a read, the
-// excess is skipped at the next quiet moment (a skip in a word is a click;
-// in a pause between words nobody hears it). The cable's and the headset
-// monitor's rings are read this way, each with its own rule.
+// so the delay the ring adds.
+//
+// A fill that stays high is delay for nothing. Two things raise it: a late
+// writer, after which the ring falls and then catches up (its fall is what
+// the slack is for), and a late reader, after which the fill steps up and
+// stays. So the reader notes, over slots of `trimWindow` frames, the
+// deepest fall from the highest fill before it, and keeps the deepest fall
+// of the last kRingNeedSlots slots plus `trimKeep` frames; at the end of a
+// slot whose lowest fill lay above that, the excess is skipped at the next
+// quiet moment (a skip in a word is a click; in a pause between words
+// nobody hears it). Running dry counts as a fall of the whole margin. The
+// cable's and the headset monitor's rings are read this way, each with its
+// own rule.
 #pragma once
 
 #include <cstdint>
@@ -25,12 +32,13 @@ struct RingRule {
     uint32_t margin;         // frames beyond one request before it plays
     uint32_t skipAbove;      // at most this many beyond a request wait...
     uint32_t keepAfterSkip;  // ...and a skip leaves this many after it
-    uint32_t trimWindow;     // frames read between two looks at the slack
-    uint32_t trimKeep;       // the least slack a trim leaves
+    uint32_t trimWindow;     // frames asked for in one slot
+    uint32_t trimKeep;       // slack kept beyond the deepest fall
 };
-// The stretch both rings look at their slack over: ten seconds at 48000 Hz,
+// Both rings' slots: one second at 48000 Hz, and ten of them remembered,
 // long enough to hold the late deliveries a sound server has now and then.
-constexpr uint32_t kRingTrimWindow = 480000;
+constexpr uint32_t kRingTrimWindow = 48000;
+constexpr int kRingNeedSlots = 10;
 // Below this level (about -50 dBFS) the frames a trim drops are a pause.
 constexpr float kRingQuietLevel = 0.003f;
 
@@ -38,11 +46,18 @@ constexpr float kRingQuietLevel = 0.003f;
 // device runs.
 struct RingReader {
     RingReaderState state = RingReaderState::Starting;
-    uint32_t leastLeft = UINT32_MAX;  // fewest frames left after a read in this stretch
-    uint32_t readInWindow = 0;        // frames read in this stretch
+    uint32_t askedInSlot = 0;         // frames asked for in this slot
+    uint32_t peak = 0;                // highest fill after a read, since the slot began
+    uint32_t fall = 0;                // deepest fall from `peak` in this slot
+    uint32_t leastLeft = UINT32_MAX;  // lowest fill after a read in this slot
+    uint32_t falls[kRingNeedSlots] = {};  // the last slots' deepest falls
+    int slot = 0;
+    uint32_t need = 0;                // deepest of `falls`
+    uint32_t pendingTrim = 0;         // frames to skip at the next quiet moment
 };
-// At each start of the reading device.
-void ResetRingReader(RingReader *r);
+// At each start of the reading device. Until its slots have seen the
+// machine, the reader takes every one for a fall of the whole margin.
+void ResetRingReader(RingReader *r, const RingRule &rule);
 
 struct RingReadResult {
     // This callback played silence after sound had played: the one that ran
