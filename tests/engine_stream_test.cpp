@@ -158,7 +158,7 @@ TEST_F(EngineStreamTest, TheChainsOutputReachesTheCableAndALostCableStopsTheStre
     size_t shown = ui.statuses.size();
 
     fake.outputUnplugged = 1;
-    ASSERT_TRUE(WaitFor([&] { return ma_device_get_state(&e->cableDevice) == ma_device_state_stopped; }));
+    ASSERT_TRUE(WaitFor([&] { return e->deviceLost.load() != 0; }));
     EngineTickAndShow(&ui.shell);
     EXPECT_FALSE(e->engineRunning);
     // Both devices are closed: no callback runs the chain any more.

@@ -34,10 +34,10 @@ static void RecordBlockTime(CallbackTiming *t, uint32_t frameCount, uint32_t rat
     if (frameCount > t->maxFrames.load(r)) t->maxFrames.store(frameCount, r);
 }
 
-// The microphone's callback: the chain, then its output into the cable's
-// ring (the monitor's and the recorder's taps are inside ProcessAudio).
+// The microphone's callback: the chain, then its output to the cable, in
+// the duplex device's own output, or else into the cable's ring (the
+// monitor's and the recorder's taps are inside ProcessAudio).
 static void CaptureCallback(ma_device *device, void *output, const void *input, ma_uint32 frameCount) {
-    (void)output;
     Engine *e = (Engine *)device->pUserData;
     CallbackTiming *t = e->timing;
     const bool timed = t && t->measuring.load(std::memory_order_relaxed);
@@ -45,12 +45,16 @@ static void CaptureCallback(ma_device *device, void *output, const void *input, 
     if (timed) t0 = std::chrono::steady_clock::now();
     const int inChannels = (int)device->capture.channels;
     const float *in = (const float *)input;
-    uint32_t done = 0;
-    while (done < frameCount) {
-        const uint32_t n = std::min<uint32_t>(frameCount - done, kMonitorBlockFrames);
-        ProcessAudio(e->audio, e->cableBlock, in + (size_t)done * inChannels, n, inChannels, 1);
-        WriteRing(&e->cableRing, e->cableBlock, n);
-        done += n;
+    if (output) {
+        ProcessAudio(e->audio, (float *)output, in, frameCount, inChannels, (int)device->playback.channels);
+    } else {
+        uint32_t done = 0;
+        while (done < frameCount) {
+            const uint32_t n = std::min<uint32_t>(frameCount - done, kMonitorBlockFrames);
+            ProcessAudio(e->audio, e->cableBlock, in + (size_t)done * inChannels, n, inChannels, 1);
+            WriteRing(&e->cableRing, e->cableBlock, n);
+            done += n;
+        }
     }
     if (!timed) return;
     const auto t1 = std::chrono::steady_clock::now();
@@ -87,14 +91,24 @@ static void SetEngineRunning(Engine *e, bool running) {
     if (e->sounds) e->sounds->inUse = running;
 }
 
-// Closes both devices of an open stream, the writer first. Uninitialising
-// waits for the last callback to return, so the chain may be touched
-// afterwards.
+// Where the library reads, then writes, in one loop on one thread
+// (WASAPI), its duplex device holds nothing between the two sides and is
+// the shortest way to the cable. Where it runs the two sides apart
+// (PulseAudio), it puts a ring between them that it never drains, so each
+// late callback added to the delay for the rest of the run: there the
+// microphone and the cable are two devices and the cable's ring is read
+// with a rule.
+static bool LoopedDuplex(const ma_context *c) {
+    return c->callbacks.onDeviceRead && c->callbacks.onDeviceWrite && !c->callbacks.onDeviceDataLoop;
+}
+
+// Closes the stream's devices, the writer first. Uninitialising waits for
+// the last callback to return, so the chain may be touched afterwards.
 static void CloseStream(Engine *e) {
     if (!e->engineRunning) return;
     e->stopExpected.store(1, std::memory_order_release);
     CloseDevice(&e->captureDevice);
-    CloseDevice(&e->cableDevice);
+    if (!e->duplex) CloseDevice(&e->cableDevice);
     e->deviceLost.store(0, std::memory_order_release);
     SetEngineRunning(e, false);
 }
@@ -157,8 +171,8 @@ bool DeviceGone(ma_device *device, std::atomic<int32_t> *lost, StallWatch *watch
 static bool StreamGone(Engine *e) {
     const bool capture = DeviceGone(&e->captureDevice, &e->deviceLost, &e->captureWatch,
                                     e->meters.frames_done.load(std::memory_order_relaxed));
-    const bool cable = DeviceGone(&e->cableDevice, &e->deviceLost, &e->cableWatch,
-                                  e->cable_frames.load(std::memory_order_relaxed));
+    const bool cable = !e->duplex && DeviceGone(&e->cableDevice, &e->deviceLost, &e->cableWatch,
+                                                e->cable_frames.load(std::memory_order_relaxed));
     return capture || cable;
 }
 
@@ -219,23 +233,28 @@ EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *ha
     if (!e->cableRingOk) return fail(EngineEventKind::OpenFailed, MA_OUT_OF_MEMORY);
     // Nothing the devices report before they have started is a loss.
     e->stopExpected.store(1, std::memory_order_release);
-    ma_device_config cfg = EngineDeviceConfig(e, ma_device_type_capture, CaptureCallback, StreamNotification);
+    e->duplex = LoopedDuplex(&e->context);
+    ma_device_config cfg = EngineDeviceConfig(e, e->duplex ? ma_device_type_duplex : ma_device_type_capture,
+                                              CaptureCallback, StreamNotification);
     cfg.capture.pDeviceID = &e->captureDevices[in].id;
     cfg.capture.format = ma_format_f32;
     cfg.capture.channels = 1;
     cfg.capture.shareMode = ma_share_mode_shared;
+    if (e->duplex) cfg.playback.pDeviceID = &e->playbackDevices[out].id;
     // Each callback takes what the backend has: gathering whole periods
     // first would hold frames back for up to one more period.
     cfg.noFixedSizedCallback = MA_TRUE;
     ma_result r = ma_device_init(&e->context, &cfg, &e->captureDevice);
     if (r != MA_SUCCESS) return fail(EngineEventKind::OpenFailed, r);
-    cfg = EngineDeviceConfig(e, ma_device_type_playback, CableCallback, StreamNotification);
-    cfg.playback.pDeviceID = &e->playbackDevices[out].id;
-    cfg.noFixedSizedCallback = MA_TRUE;
-    r = ma_device_init(&e->context, &cfg, &e->cableDevice);
-    if (r != MA_SUCCESS) {
-        ma_device_uninit(&e->captureDevice);
-        return fail(EngineEventKind::OpenFailed, r);
+    if (!e->duplex) {
+        cfg = EngineDeviceConfig(e, ma_device_type_playback, CableCallback, StreamNotification);
+        cfg.playback.pDeviceID = &e->playbackDevices[out].id;
+        cfg.noFixedSizedCallback = MA_TRUE;
+        r = ma_device_init(&e->context, &cfg, &e->cableDevice);
+        if (r != MA_SUCCESS) {
+            ma_device_uninit(&e->captureDevice);
+            return fail(EngineEventKind::OpenFailed, r);
+        }
     }
 
     // No callback runs until the devices start: the chain and the ring are ours.
@@ -262,12 +281,12 @@ EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *ha
     e->deviceLost.store(0, std::memory_order_release);
     e->stopExpected.store(0, std::memory_order_release);
     // The reader first: it plays silence until the chain's first periods are in.
-    r = ma_device_start(&e->cableDevice);
+    r = e->duplex ? MA_SUCCESS : ma_device_start(&e->cableDevice);
     if (r == MA_SUCCESS) r = ma_device_start(&e->captureDevice);
     if (r != MA_SUCCESS) {
         e->stopExpected.store(1, std::memory_order_release);
         CloseDevice(&e->captureDevice);
-        CloseDevice(&e->cableDevice);
+        if (!e->duplex) CloseDevice(&e->cableDevice);
         e->deviceLost.store(0, std::memory_order_release);
         return fail(EngineEventKind::StartFailed, r);
     }
@@ -411,7 +430,7 @@ void EngineResumed(Engine *e, double now) {
     const bool running = e->engineRunning;
     const bool gone = running && (e->deviceLost.exchange(0, std::memory_order_acq_rel) != 0 ||
                                   ma_device_get_state(&e->captureDevice) != ma_device_state_started ||
-                                  ma_device_get_state(&e->cableDevice) != ma_device_state_started);
+                                  (!e->duplex && ma_device_get_state(&e->cableDevice) != ma_device_state_started));
     const ResumeStep step = StepOnResume(e->watch, running, gone);
     NoteResume(&e->watch, now, step, frames);
     if (running) {

@@ -1,6 +1,6 @@
-// The audio engine: the device library's context, the stream (a capture
-// device on the microphone whose callback runs ProcessAudio, and a playback
-// device on the output that reads what it made from a ring), the device
+// The audio engine: the device library's context, the stream (a device on
+// the microphone whose callback runs ProcessAudio, and either its own
+// output or a playback device that reads what it made from a ring), the device
 // lists, the headset monitor and the mic test recorder. One Engine record
 // lives for the whole program; every function here runs on the
 // user-interface thread, except the device callbacks, which only touch the
@@ -22,10 +22,8 @@ struct SoundBoard;
 
 constexpr uint32_t kEngineRate = 48000;
 constexpr uint32_t kMonitorRingFrames = 9600;  // 200 ms at 48000 Hz
-// The ring between the microphone's callback and the cable's device. The
-// two devices are opened apart, not as the library's duplex device: its
-// ring between capture and playback is never drained, so every late
-// callback added to the delay for the rest of the run. This one waits for
+// The ring between the microphone's callback and the cable's device, where
+// the two are opened apart (see Engine::captureDevice). This one waits for
 // 20 ms beyond a request, as the monitor does, skips beyond 50 ms, and
 // keeps 5 ms beyond the deepest fall of the last ten seconds.
 constexpr uint32_t kCableRingFrames = 9600;
@@ -108,8 +106,13 @@ struct Engine {
     // The entries the shell chose and its monitor wish; read at each start.
     DeviceChoice choice;
 
-    ma_device captureDevice;        // its callback runs the chain into cableRing
-    ma_device cableDevice;          // plays cableRing into the output
+    // The microphone's device, whose callback runs the chain: a duplex
+    // device with the output where the library reads, then writes, in one
+    // loop (WASAPI); else a capture device that writes into cableRing, which
+    // cableDevice plays into the output. Chosen at each start.
+    ma_device captureDevice;
+    ma_device cableDevice;
+    bool duplex = false;
     bool engineRunning = false;     // the one record of whether the stream runs
     AudioContext *audio = nullptr;  // heap: the audio thread's state
     EngineFlags flags;

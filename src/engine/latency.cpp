@@ -28,12 +28,14 @@ static uint32_t PeriodsQueued(const ma_device *d) {
 LatencyParts ReadLatencyParts(Engine *e) {
     LatencyParts p;
     if (!e->engineRunning) return p;
+    const ma_device *out = e->duplex ? &e->captureDevice : &e->cableDevice;
     p.rate = e->captureDevice.sampleRate;
     p.capturePeriod = e->captureDevice.capture.internalPeriodSizeInFrames;
     p.capturePeriods = e->captureDevice.capture.internalPeriods;
-    p.cableWaiting = e->cableRingOk ? ma_pcm_rb_available_read(&e->cableRing) : 0;
-    p.playbackPeriod = e->cableDevice.playback.internalPeriodSizeInFrames;
-    p.playbackPeriods = PeriodsQueued(&e->cableDevice);
+    // A looped duplex device holds nothing between its two sides.
+    p.cableWaiting = !e->duplex && e->cableRingOk ? ma_pcm_rb_available_read(&e->cableRing) : 0;
+    p.playbackPeriod = out->playback.internalPeriodSizeInFrames;
+    p.playbackPeriods = PeriodsQueued(out);
     if (e->monitorRunning) {
         p.monitor = true;
         p.monitorWaiting = e->monitorRingOk ? ma_pcm_rb_available_read(&e->monitorRing) : 0;

@@ -35,6 +35,9 @@ bool OpenPlaybackDevice(Engine *e, ma_device *device, ma_device_data_proc callba
 
     ma_device_config cfg = EngineDeviceConfig(e, ma_device_type_playback, callback, PlaybackNotification);
     cfg.playback.pDeviceID = &e->playbackDevices[sel].id;
+    // The callbacks take any count: the library then needs no buffer of its
+    // own in front of them, which would hold up to one more period.
+    cfg.noFixedSizedCallback = MA_TRUE;
 
     PlaybackStopFlags f = StopFlagsOf(e, device);
     // Whatever the library reports before the device runs is not a loss.
