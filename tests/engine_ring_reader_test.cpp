@@ -47,13 +47,13 @@ struct Feed {
 };
 
 TEST(RingReader, KeepsTheDeepestRecentFallAndGivesBackTheRest) {
-    // Steady: until ten slots have seen the machine, each counts as a fall
-    // of the whole margin (100), so 400 goes to 150 after the first slot,
-    // and to the 50 kept once the ten slots saw no fall.
+    // Steady: until all the remembered slots have seen the machine, each
+    // counts as a fall of the whole margin (100), so 400 goes to 150 after
+    // the first slot, and to the 50 kept once they all saw no fall.
     Feed steady(400);
     steady.Run({100}, 11);
     EXPECT_EQ(steady.ring.Waiting(), 150u);
-    steady.Run({100}, 90);
+    steady.Run({100}, 10 * kRingNeedSlots - 10);
     EXPECT_EQ(steady.ring.Waiting(), 50u);
     EXPECT_EQ(steady.trimmed, 350u);
     EXPECT_EQ(steady.gaps, 0u);
@@ -61,18 +61,19 @@ TEST(RingReader, KeepsTheDeepestRecentFallAndGivesBackTheRest) {
     // A writer late by two periods in four: the fill falls by 200 and
     // catches up. The fall's 200 and the 50 kept stay, whatever slots pass.
     Feed late(600);
-    late.Run({100, 0, 0, 300}, 400);
+    late.Run({100, 0, 0, 300}, 40 * kRingNeedSlots);
     EXPECT_EQ(late.trimmed, 150u);
     EXPECT_EQ(late.least, 250u);
     EXPECT_EQ(late.gaps, 0u);
 
     // A late reader: the fill steps up by 400 and stays. No fall comes of
-    // it, so it goes back within two slots.
+    // it, so it goes back within two slots (a trim that reaches the ring's
+    // end takes the rest on the next read).
     Feed step(400);
-    step.Run({100}, 101);
+    step.Run({100}, 10 * kRingNeedSlots + 1);
     ASSERT_EQ(step.ring.Waiting(), 50u);
     step.ring.Write(400, 0.0f);
-    step.Run({100}, 20);
+    step.Run({100}, 21);
     EXPECT_EQ(step.ring.Waiting(), 50u);
     EXPECT_EQ(step.trimmed, 350u + 400u);
 }
@@ -89,9 +90,9 @@ TEST(RingReader, SpeechIsNeverCutAndRunningDryKeepsTheMargin) {
     EXPECT_EQ(loud.ring.Waiting(), 150u);
 
     // Running dry is a fall of the whole margin: after the refill nothing
-    // below margin + kept is trimmed for ten slots.
+    // below margin + kept is trimmed while the slot is remembered.
     Feed dry(400);
-    dry.Run({100}, 101);
+    dry.Run({100}, 10 * kRingNeedSlots + 1);
     ASSERT_EQ(dry.ring.Waiting(), 50u);
     dry.Run({0}, 2);  // the writer stalls: 50 frames cannot answer 100
     EXPECT_EQ(dry.gaps, 2u);

@@ -20,18 +20,19 @@ void ResetRingReader(RingReader *r, const RingRule &rule) {
     r->need = rule.margin;
 }
 
-// Whether the oldest `frames` waiting are all below the quiet level. Looks
-// without taking them (the read position moves only with a commit).
-static bool OldestQuiet(ma_pcm_rb *ring, uint32_t frames) {
+// How many of the oldest `frames` waiting can go now: as many as lie
+// before the ring's end when all of them are below the quiet level, else
+// none. Looks without taking them (the read position moves only with a
+// commit or a seek); past the ring's end, the rest is looked at on a later
+// read, which sees it at the front.
+static uint32_t QuietFront(ma_pcm_rb *ring, uint32_t frames) {
     ma_uint32 n = frames;
     void *src = nullptr;
-    if (ma_pcm_rb_acquire_read(ring, &n, &src) != MA_SUCCESS) return false;
+    if (ma_pcm_rb_acquire_read(ring, &n, &src) != MA_SUCCESS) return 0;
     const float *in = (const float *)src;
     for (uint32_t i = 0; i < n; i++)
-        if (in[i] > kRingQuietLevel || in[i] < -kRingQuietLevel) return false;
-    // Past the ring's end the rest starts at its beginning: looked at on a
-    // later read, which sees it at the front.
-    return n == frames;
+        if (in[i] > kRingQuietLevel || in[i] < -kRingQuietLevel) return 0;
+    return n;
 }
 
 // Every callback's frames count towards the slot; at its end the slot's
@@ -117,12 +118,14 @@ RingReadResult ReadRing(ma_pcm_rb *ring, RingReader *reader, const RingRule &rul
         const uint32_t floor = reader->need + rule.trimKeep;
         const uint32_t room = res.left > floor ? res.left - floor : 0;
         if (reader->pendingTrim > room) reader->pendingTrim = room;
-        if (reader->pendingTrim > 0 && OldestQuiet(ring, reader->pendingTrim)) {
-            ma_pcm_rb_seek_read(ring, reader->pendingTrim);
-            res.trimmed = reader->pendingTrim;
-            res.left -= res.trimmed;
-            reader->peak = reader->peak > res.trimmed ? reader->peak - res.trimmed : 0;
-            reader->pendingTrim = 0;
+        const uint32_t now = reader->pendingTrim > 0 ? QuietFront(ring, reader->pendingTrim) : 0;
+        if (now > 0) {
+            ma_pcm_rb_seek_read(ring, now);
+            res.trimmed = now;
+            res.left -= now;
+            reader->pendingTrim -= now;
+            reader->peak = reader->peak > now ? reader->peak - now : 0;
+            if (res.left < reader->leastLeft) reader->leastLeft = res.left;
         }
     }
     EndOfCallback(reader, rule, frameCount, res.left);
