@@ -25,7 +25,7 @@ constexpr uint32_t kMonitorRingFrames = 9600;  // 200 ms at 48000 Hz
 // The ring between the microphone's callback and the cable's device, where
 // the two are opened apart (see Engine::captureDevice). This one waits for
 // 20 ms beyond a request, as the monitor does, skips beyond 50 ms, and
-// keeps 10 ms beyond the deepest fall of the last thirty seconds.
+// keeps 10 ms beyond the deepest fall of the last ten seconds.
 constexpr uint32_t kCableRingFrames = 9600;
 constexpr RingRule kCableRule = {960, 2400, 960, kRingTrimWindow, 480};
 constexpr int32_t kRecordSeconds = 10;

@@ -23,7 +23,7 @@
 constexpr uint32_t kMonitorSkipAbove = 2400;
 // ...and, when it skips, leaves this many (20 ms) after the request.
 constexpr uint32_t kMonitorKeepAfterSkip = 960;
-// Slack kept beyond the deepest fall of the last thirty seconds (10 ms).
+// Slack kept beyond the deepest fall of the last ten seconds (10 ms).
 constexpr uint32_t kMonitorTrimKeep = 480;
 
 // Opens and starts `device` (the monitor's or the replay's) on the headset

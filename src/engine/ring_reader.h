@@ -35,11 +35,11 @@ struct RingRule {
     uint32_t trimWindow;     // frames asked for in one slot
     uint32_t trimKeep;       // slack kept beyond the deepest fall
 };
-// Both rings' slots: one second at 48000 Hz, and thirty of them
-// remembered, long enough to hold the late deliveries a sound server has
-// now and then.
+// Both rings' slots: one second at 48000 Hz, and ten of them remembered,
+// long enough to hold the late deliveries a sound server has now and then
+// (thirty held the first half-minute's delay at the margin's for nothing).
 constexpr uint32_t kRingTrimWindow = 48000;
-constexpr int kRingNeedSlots = 30;
+constexpr int kRingNeedSlots = 10;
 // Below this level (about -50 dBFS) the frames a trim drops are a pause.
 constexpr float kRingQuietLevel = 0.003f;
 
