@@ -230,10 +230,10 @@ EngineReport StartEngine(Engine *e, const VoiceParams &params, ParamHandover *ha
     e->inName = DeviceDisplayText(e, DeviceListId::Input, in);
     e->outName = DeviceDisplayText(e, DeviceListId::Output, out);
 
-    if (!e->cableRingOk) return fail(EngineEventKind::OpenFailed, MA_OUT_OF_MEMORY);
+    e->duplex = LoopedDuplex(&e->context);
+    if (!e->duplex && !e->cableRingOk) return fail(EngineEventKind::OpenFailed, MA_OUT_OF_MEMORY);
     // Nothing the devices report before they have started is a loss.
     e->stopExpected.store(1, std::memory_order_release);
-    e->duplex = LoopedDuplex(&e->context);
     ma_device_config cfg = EngineDeviceConfig(e, e->duplex ? ma_device_type_duplex : ma_device_type_capture,
                                               CaptureCallback, StreamNotification);
     cfg.capture.pDeviceID = &e->captureDevices[in].id;
