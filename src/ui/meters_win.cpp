@@ -192,13 +192,20 @@ bool PrepareMeterLayers(MeterPaintCache *c, HDC dc, const UiState *ui, int w, in
         return true;
     c->width = c->height = 0;
     c->skin = -1;
-    if (!BeginOffscreen(&c->back, dc, w, h) || !BeginOffscreen(&c->still, dc, w, h) ||
-        !BeginOffscreen(&c->lit, dc, w, h)) {
+    if (!c->shapesFont)
+        c->shapesFont = CreateFontW(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"");
+    if (!c->shapesFont || !BeginOffscreen(&c->back, dc, w, h) || !BeginOffscreen(&c->still, dc, w, h) ||
+        !BeginOffscreen(&c->lit, dc, w, h) || !BeginOffscreen(&c->values, dc, w, h)) {
         DiscardOffscreen(&c->back);
         DiscardOffscreen(&c->still);
         DiscardOffscreen(&c->lit);
+        DiscardOffscreen(&c->values);
         return false;
     }
+    // Each buffer keeps one font for its life (see MeterPaintCache).
+    SelectObject(c->back.dc, c->shapesFont);
+    SelectObject(c->values.dc, ui->fonts[(int)FontId::Mono]);
     const Skin &skin = UiSkin(ui);
     const int lw = MeterLabelWidth(w);
     FillSolid(c->still.dc, RECT{0, 0, w, h}, skin.panel);
@@ -222,27 +229,27 @@ bool PrepareMeterLayers(MeterPaintCache *c, HDC dc, const UiState *ui, int w, in
 
 // What moves in row i, drawn over the still layer: the lit segments copied
 // from the lit layer (a segment is 3 pixels in a 4-pixel step, so the cut
-// at the first unlit one falls in a blank column), the hold marker, the
-// plain bar's fill and the value, in the order DrawMeterRow draws them.
-void DrawMovingRow(const MeterPaintCache &c, const Graphics &graphics, const UiRect &rect, const MeterRow &row,
-                   int labelWidth, const Skin &skin, const HFONT *fonts) {
-    HDC dc = c.back.dc;
-    Gdiplus::GpGraphics *g = graphics.g;
+// at the first unlit one falls in a blank column), the hold marker and the
+// plain bar's fill, in the order DrawMeterRow draws them. The value is
+// drawn apart (DrawMovingValue), after every row's shapes.
+void DrawMovingShapes(const MeterPaintCache &c, Gdiplus::GpGraphics *g, const UiRect &rect, const MeterRow &row,
+                      int labelWidth, const Skin &skin) {
     const MeterRowGeometry geo = ComputeMeterRowGeometry(rect, labelWidth);
-    if (geo.barVisible) {
-        const int x0 = geo.x0, x1 = geo.x1, yc = geo.yc;
-        if (row.form == MeterForm::Segmented) {
-            const int lit = MeterLitSegments(row.fraction, MeterSegmentCount(x0, x1));
-            if (lit > 0) BitBlt(dc, x0, rect.top, 4 * lit, rect.height(), c.lit.dc, x0, rect.top, SRCCOPY);
-            const double hx = MeterHoldMarkerX(x0, x1, row.hold);
-            if (hx >= 0) FillRoundRect(g, skin.isLight ? skin.text : kWhite, 255, (float)hx, (float)(yc - 3), 3, 12, 1);
-        } else {
-            const double fw = MeterPlainFillWidth(x0, x1, row.fraction);
-            if (fw > 0) FillRoundRect(g, row.colour, 255, (float)x0, (float)yc, (float)fw, 6, 3);
-        }
+    if (!geo.barVisible) return;
+    const int x0 = geo.x0, x1 = geo.x1, yc = geo.yc;
+    if (row.form == MeterForm::Segmented) {
+        const int lit = MeterLitSegments(row.fraction, MeterSegmentCount(x0, x1));
+        if (lit > 0) BitBlt(c.back.dc, x0, rect.top, 4 * lit, rect.height(), c.lit.dc, x0, rect.top, SRCCOPY);
+        const double hx = MeterHoldMarkerX(x0, x1, row.hold);
+        if (hx >= 0) FillRoundRect(g, skin.isLight ? skin.text : kWhite, 255, (float)hx, (float)(yc - 3), 3, 12, 1);
+    } else {
+        const double fw = MeterPlainFillWidth(x0, x1, row.fraction);
+        if (fw > 0) FillRoundRect(g, row.colour, 255, (float)x0, (float)yc, (float)fw, 6, 3);
     }
-    FlushShapes(g);
-    DrawTextUtf8(dc, fonts[(int)FontId::Mono], skin.text, row.valueText, ToRECT(geo.valueRect),
+}
+
+void DrawMovingValue(HDC dc, const MeterRow &row, const RECT &valueRect, const Skin &skin, const HFONT *fonts) {
+    DrawTextUtf8(dc, fonts[(int)FontId::Mono], skin.text, row.valueText, valueRect,
                  DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
 }
 
@@ -274,17 +281,25 @@ void PaintMeterParts(HDC dc, UiState *ui, const Engine *e, unsigned parts, const
         BitBlt(c.back.dc, pr.left, pr.top, pr.width(), pr.height(), c.still.dc, pr.left, pr.top, SRCCOPY);
     }
     {
-        // The values' font stays selected through the paint, so that drawing
-        // each value selects nothing.
-        const DcSelection mono(c.back.dc, ui->fonts[(int)FontId::Mono]);
         const Graphics graphics(c.back.dc);
         if (parts & 1u) DrawStateIndicator(c.back.dc, graphics.g, StateOf(ui, e, skin, w), ui->fonts, w);
         const MeterGains gains = ReadMeterGains(e->meters);
         const int lw = MeterLabelWidth(w);
+        MeterRow rows[kMeterRowCount];
+        for (int i = 0; i < kMeterRowCount; i++)
+            if (parts & (1u << (1 + i))) rows[i] = ComputeMeterRow(i, ui->meters, gains, skin);
+        for (int i = 0; i < kMeterRowCount; i++)
+            if (parts & (1u << (1 + i))) DrawMovingShapes(c, graphics.g, MeterRowRect(w, h, i), rows[i], lw, skin);
+        FlushShapes(graphics.g);
+        // The values are drawn in their own buffer, which keeps their font
+        // selected, and copied over: no shape reaches their rectangles.
         for (int i = 0; i < kMeterRowCount; i++) {
             if (!(parts & (1u << (1 + i)))) continue;
-            DrawMovingRow(c, graphics, MeterRowRect(w, h, i), ComputeMeterRow(i, ui->meters, gains, skin), lw, skin,
-                          ui->fonts);
+            const RECT v = ToRECT(ComputeMeterRowGeometry(MeterRowRect(w, h, i), lw).valueRect);
+            const int vw = v.right - v.left, vh = v.bottom - v.top;
+            BitBlt(c.values.dc, v.left, v.top, vw, vh, c.still.dc, v.left, v.top, SRCCOPY);
+            DrawMovingValue(c.values.dc, rows[i], v, skin, ui->fonts);
+            BitBlt(c.back.dc, v.left, v.top, vw, vh, c.values.dc, v.left, v.top, SRCCOPY);
         }
     }
     // Only the box or the parts go to the window: elsewhere the buffer may

@@ -53,10 +53,20 @@ struct MeterPanelPicture {
 // moves) and the lit layer (the segmented rows fully lit). A paint copies
 // the still layer, the lit columns of each segmented row, and draws only
 // the hold marker, the plain fills, the values and the state on top.
+//
+// Under Wine, GDI+ saves and restores the device context around every
+// shape, which selects its font again, and the X11 driver looks up the X
+// resources at each selection of a font of default or ClearType quality
+// (re-reading two files when the X server has none). So no font is
+// selected at a tick: the back buffer keeps shapesFont, a plain
+// anti-aliased font the driver takes as it is and that draws no text
+// there, and the values are drawn in their own buffer, which keeps the
+// monospaced font, and copied into the back buffer.
 struct MeterPaintCache {
-    Offscreen back, still, lit;
+    Offscreen back, still, lit, values;
     int width = 0, height = 0, skin = -1;
     HFONT fonts[kFontCount] = {};
+    HFONT shapesFont = nullptr;  // made once, kept for the program's life
 };
 
 struct UiState {

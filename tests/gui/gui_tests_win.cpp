@@ -1029,6 +1029,22 @@ TEST_F(GuiEngine, StatusLineTooltipShowsTheRunningEnginesLatency) {
     EXPECT_EQ(rect.top, status.top);
     EXPECT_EQ(rect.right, status.right);
     EXPECT_EQ(rect.bottom, status.bottom);
+    // The pointer resting on the status line shows the tip: the window's
+    // mouse messages reach it.
+    SetForegroundWindow(app.wnd);
+    SetWindowPos(app.wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    POINT away = {status.left + 5, status.top - 60}, on = {(status.left + status.right) / 2, (status.top + status.bottom) / 2};
+    ClientToScreen(app.wnd, &away);
+    ClientToScreen(app.wnd, &on);
+    SetCursorPos(away.x, away.y);
+    Sleep(100);
+    EXPECT_FALSE(IsWindowVisible(tip)) << "the tip shows away from the status line";
+    for (int step = 0; step <= 4; step++) {  // a few moves, as a hand makes
+        SetCursorPos(on.x - 4 + 2 * step, on.y);
+        Sleep(50);
+    }
+    EXPECT_TRUE(WaitFor([&] { return IsWindowVisible(tip) != FALSE; }, 5000)) << "the tip did not show on the status line";
+    SetCursorPos(away.x, away.y);
 
     ClickButton(Ctl(IDC_START));
     ASSERT_TRUE(WaitText(IDC_START, kStartText, 10000));

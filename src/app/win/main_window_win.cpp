@@ -270,6 +270,7 @@ LRESULT CALLBACK MainWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP:
     case WM_MOUSEWHEEL:
     case WM_CAPTURECHANGED: {
+        if (msg != WM_MOUSEWHEEL && msg != WM_CAPTURECHANGED) RelayStatusTipMouse(p, w, msg, wp, lp);
         EqGesture gesture;
         if (!EqGestureOf(&p->ui, msg, wp, lp, &gesture)) break;
         const EqAction a = RunEqGesture(&p->shell, &p->ui.eq, EqGeometryOf(p->ui.layout.eqGraphRect), gesture);

@@ -33,8 +33,12 @@ void TickStatusTip(Program *p) {
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
                                  p->instance, nullptr);
         if (!t->tip) return;
+        // The main window's mouse messages are relayed to the tip
+        // (RelayStatusTipMouse) rather than caught by letting the tip
+        // subclass the window: under Wine a subclassed window pays three
+        // round trips to the server for each of its messages, the interface
+        // timer's 30 a second among them.
         TTTOOLINFOW ti = ToolInfo(parent);
-        ti.uFlags = TTF_SUBCLASS;
         ti.lpszText = const_cast<wchar_t *>(L"");
         SendMessageW(t->tip, TTM_ADDTOOLW, 0, (LPARAM)&ti);
         t->ticks = kTicksPerUpdate;  // fill it now
@@ -57,4 +61,17 @@ void TickStatusTip(Program *p) {
     TTTOOLINFOW ti = ToolInfo(parent);
     ti.lpszText = const_cast<wchar_t *>(wide.c_str());
     SendMessageW(t->tip, TTM_UPDATETIPTEXTW, 0, (LPARAM)&ti);
+}
+
+void RelayStatusTipMouse(Program *p, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (!p->statusTip.tip) return;
+    MSG m = {};
+    m.hwnd = w;
+    m.message = msg;
+    m.wParam = wp;
+    m.lParam = lp;
+    m.time = (DWORD)GetMessageTime();
+    const DWORD at = GetMessagePos();
+    m.pt = POINT{(short)LOWORD(at), (short)HIWORD(at)};
+    SendMessageW(p->statusTip.tip, TTM_RELAYEVENT, 0, (LPARAM)&m);
 }

@@ -20,3 +20,6 @@ struct StatusTip {
 // One interface tick: creates the tooltip the first time, and every 30th
 // tick follows the status line's place and the engine's latency.
 void TickStatusTip(Program *p);
+// Hands one of the main window's mouse messages to the tip, which shows
+// and hides itself from them.
+void RelayStatusTipMouse(Program *p, HWND w, UINT msg, WPARAM wp, LPARAM lp);
