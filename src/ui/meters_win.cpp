@@ -231,7 +231,7 @@ bool PrepareMeterLayers(MeterPaintCache *c, HDC dc, const UiState *ui, int w, in
 // from the lit layer (a segment is 3 pixels in a 4-pixel step, so the cut
 // at the first unlit one falls in a blank column), the hold marker and the
 // plain bar's fill, in the order DrawMeterRow draws them. The value is
-// drawn apart (DrawMovingValue), after every row's shapes.
+// drawn apart, after every row's shapes (PaintMeterParts).
 void DrawMovingShapes(const MeterPaintCache &c, Gdiplus::GpGraphics *g, const UiRect &rect, const MeterRow &row,
                       int labelWidth, const Skin &skin) {
     const MeterRowGeometry geo = ComputeMeterRowGeometry(rect, labelWidth);
@@ -246,11 +246,6 @@ void DrawMovingShapes(const MeterPaintCache &c, Gdiplus::GpGraphics *g, const Ui
         const double fw = MeterPlainFillWidth(x0, x1, row.fraction);
         if (fw > 0) FillRoundRect(g, row.colour, 255, (float)x0, (float)yc, (float)fw, 6, 3);
     }
-}
-
-void DrawMovingValue(HDC dc, const MeterRow &row, const RECT &valueRect, const Skin &skin, const HFONT *fonts) {
-    DrawTextUtf8(dc, fonts[(int)FontId::Mono], skin.text, row.valueText, valueRect,
-                 DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
 }
 
 }  // namespace
@@ -298,7 +293,8 @@ void PaintMeterParts(HDC dc, UiState *ui, const Engine *e, unsigned parts, const
             const RECT v = ToRECT(ComputeMeterRowGeometry(MeterRowRect(w, h, i), lw).valueRect);
             const int vw = v.right - v.left, vh = v.bottom - v.top;
             BitBlt(c.values.dc, v.left, v.top, vw, vh, c.still.dc, v.left, v.top, SRCCOPY);
-            DrawMovingValue(c.values.dc, rows[i], v, skin, ui->fonts);
+            DrawTextUtf8(c.values.dc, ui->fonts[(int)FontId::Mono], skin.text, rows[i].valueText, v,
+                         DT_SINGLELINE | DT_RIGHT | DT_VCENTER);
             BitBlt(c.back.dc, v.left, v.top, vw, vh, c.values.dc, v.left, v.top, SRCCOPY);
         }
     }
