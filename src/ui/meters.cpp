@@ -132,7 +132,21 @@ void FormatMeterValue(int i, const MeterDisplay &d, const MeterGains &g, char *o
     if (i >= 3 && i < kMeterRowCount) FormatMeterReduction(g.*kReductionRows[i - 3].db, kReductionRows[i - 3].decimals, out, size);
 }
 
+bool TickMeterReadout(MeterReadout *r, const MeterDisplay &d, const MeterGains &g) {
+    if (++r->age < kMeterReadoutTicks) return false;
+    r->age = 0;
+    const bool same = std::memcmp(&r->display, &d, sizeof d) == 0 && std::memcmp(&r->gains, &g, sizeof g) == 0;
+    r->display = d;
+    r->gains = g;
+    return !same;
+}
+
 MeterRow ComputeMeterRow(int i, const MeterDisplay &d, const MeterGains &g, const Skin &skin) {
+    return ComputeMeterRow(i, d, g, MeterReadout{d, g, 0}, skin);
+}
+
+MeterRow ComputeMeterRow(int i, const MeterDisplay &d, const MeterGains &g, const MeterReadout &text,
+                         const Skin &skin) {
     static const char *const kLabels[kMeterRowCount][2] = {
         {"Entrée micro", "ENTRÉE MICRO"},   {"Sortie", "SORTIE"},
         {"Remise à niveau", "REMISE À NIVEAU"}, {"Compr. graves", "COMPR. GRAVES"},
@@ -148,17 +162,22 @@ MeterRow ComputeMeterRow(int i, const MeterDisplay &d, const MeterGains &g, cons
     r.labelUpper = kLabels[i][1];
     r.fraction = MeterRowFraction(i, d, g);
     r.colour = kColours[i];
-    char text[kMeterTextSize];
-    FormatMeterValue(i, d, g, text, sizeof text);
-    r.valueText = text;
+    char buffer[kMeterTextSize];
+    FormatMeterValue(i, text.display, text.gains, buffer, sizeof buffer);
+    r.valueText = buffer;
     r.form = i < 2 ? MeterForm::Segmented : MeterForm::Plain;
     r.hold = MeterRowHold(i, d);
     return r;
 }
 
 MeterPartPicture ComputeMeterRowPicture(int i, const MeterDisplay &d, const MeterGains &g, int w, int h) {
+    return ComputeMeterRowPicture(i, d, g, MeterReadout{d, g, 0}, w, h);
+}
+
+MeterPartPicture ComputeMeterRowPicture(int i, const MeterDisplay &d, const MeterGains &g, const MeterReadout &text,
+                                        int w, int h) {
     MeterPartPicture p;
-    FormatMeterValue(i, d, g, p.text, sizeof p.text);
+    FormatMeterValue(i, text.display, text.gains, p.text, sizeof p.text);
     const MeterRowGeometry geo = ComputeMeterRowGeometry(MeterRowRect(w, h, i), MeterLabelWidth(w));
     if (!geo.barVisible) return p;
     const double fraction = MeterRowFraction(i, d, g);

@@ -65,8 +65,24 @@ struct MeterRow {
     double hold = 0;             // hold marker fraction; > 0 draws it
 };
 
+// The values the texts show. The bars follow every tick; the numbers are
+// taken again every kMeterReadoutTicks ticks (ten times a second): a number
+// that changes thirty times a second cannot be read, and each change is a
+// repaint of its row.
+constexpr int kMeterReadoutTicks = 3;
+struct MeterReadout {
+    MeterDisplay display;
+    MeterGains gains;
+    int32_t age = kMeterReadoutTicks;  // ticks since they were taken; due now
+};
+// One tick: takes d and g when due. True when a text may read otherwise.
+bool TickMeterReadout(MeterReadout *r, const MeterDisplay &d, const MeterGains &g);
+
 // Row i (0..8) from the display state, the gains and the skin (the noise
-// gate's bar takes the skin's faint text colour).
+// gate's bar takes the skin's faint text colour); the value text from the
+// readout, or from d and g without one.
+MeterRow ComputeMeterRow(int i, const MeterDisplay &d, const MeterGains &g, const MeterReadout &text,
+                         const Skin &skin);
 MeterRow ComputeMeterRow(int i, const MeterDisplay &d, const MeterGains &g, const Skin &skin);
 
 // Value texts of the three kinds of rows.
@@ -98,6 +114,8 @@ struct MeterPartPicture {
 };
 bool operator==(const MeterPartPicture &a, const MeterPartPicture &b);
 inline bool operator!=(const MeterPartPicture &a, const MeterPartPicture &b) { return !(a == b); }
+MeterPartPicture ComputeMeterRowPicture(int i, const MeterDisplay &d, const MeterGains &g, const MeterReadout &text,
+                                        int w, int h);
 MeterPartPicture ComputeMeterRowPicture(int i, const MeterDisplay &d, const MeterGains &g, int w, int h);
 
 // Row height for a meters panel of height h (title included).

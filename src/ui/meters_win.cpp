@@ -72,6 +72,8 @@ void PaintMeterParts(HDC dc, UiState *ui, const Engine *e, unsigned parts, const
 
 void TickMeters(UiState *ui, Engine *e) {
     TickMeters(&ui->meters, &e->meters, e->engineRunning);
+    const MeterGains gains = ReadMeterGains(e->meters);
+    const bool newTexts = TickMeterReadout(&ui->metersReadout, ui->meters, gains);
     MeterPanelPicture &last = ui->metersPicture;
     const UiRect &r = ui->layout.metersRect;
     // Minimised or in the notification area nothing is seen: the ballistics
@@ -80,17 +82,16 @@ void TickMeters(UiState *ui, Engine *e) {
         last.valid = false;
         return;
     }
-    const MeterGains gains = ReadMeterGains(e->meters);
     const bool muted = e->flags.micMuted.load() != 0, beep = e->flags.beepHeld.load() != 0;
     const int w = r.width(), h = r.height(), skin = UiSkinIndex(ui), fx = ShownEffect(ui);
     const bool sameFrame = last.valid && last.width == w && last.height == h && last.skin == skin;
     const bool sameTitle = sameFrame && last.effect == fx && last.micMuted == muted && last.beepHeld == beep &&
                            last.running == e->engineRunning;
     // A tick where nothing moved computes nothing.
-    if (sameTitle && SameDisplay(last.display, ui->meters) && SameGains(last.gains, gains)) return;
+    if (sameTitle && !newTexts && SameDisplay(last.display, ui->meters) && SameGains(last.gains, gains)) return;
     unsigned parts = sameTitle ? 0u : 1u;
     for (int i = 0; i < kMeterRowCount; i++) {
-        const MeterPartPicture pic = ComputeMeterRowPicture(i, ui->meters, gains, w, h);
+        const MeterPartPicture pic = ComputeMeterRowPicture(i, ui->meters, gains, ui->metersReadout, w, h);
         if (sameFrame && pic == last.rows[i]) continue;
         last.rows[i] = pic;
         parts |= 1u << (1 + i);
@@ -110,7 +111,11 @@ void TickMeters(UiState *ui, Engine *e) {
     // and every WM_PAINT is a round trip to the server, and the paint's
     // device context clips against all the child windows; one window DC a
     // tick, drawing only the changed parts, costs a fraction of that.
-    HDC dc = GetDC(ui->mainWindow);
+    // The device context keeps its attributes when released: under Wine,
+    // setting them back selects the default font again, and with it the
+    // X11 driver's lookup of the X resources (see MeterPaintCache). The
+    // tick selects nothing into it.
+    HDC dc = GetDCEx(ui->mainWindow, nullptr, DCX_CACHE | DCX_CLIPCHILDREN | DCX_NORESETATTRS);
     if (!dc) {
         last.valid = false;
         return;
@@ -227,24 +232,47 @@ bool PrepareMeterLayers(MeterPaintCache *c, HDC dc, const UiState *ui, int w, in
     return true;
 }
 
-// What moves in row i, drawn over the still layer: the lit segments copied
-// from the lit layer (a segment is 3 pixels in a 4-pixel step, so the cut
-// at the first unlit one falls in a blank column), the hold marker and the
-// plain bar's fill, in the order DrawMeterRow draws them. The value is
-// drawn apart, after every row's shapes (PaintMeterParts).
-void DrawMovingShapes(const MeterPaintCache &c, Gdiplus::GpGraphics *g, const UiRect &rect, const MeterRow &row,
-                      int labelWidth, const Skin &skin) {
+// What moves in a segmented row, drawn over the still layer: the lit
+// segments copied from the lit layer (a segment is 3 pixels in a 4-pixel
+// step, so the cut at the first unlit one falls in a blank column), then
+// the hold marker, in the order DrawMeterRow draws them. The plain bars'
+// fills (FillPlainBars) and the values are drawn apart (PaintMeterParts).
+void DrawMovingSegments(const MeterPaintCache &c, Gdiplus::GpGraphics *g, const UiRect &rect, const MeterRow &row,
+                        int labelWidth, const Skin &skin) {
     const MeterRowGeometry geo = ComputeMeterRowGeometry(rect, labelWidth);
-    if (!geo.barVisible) return;
+    if (!geo.barVisible || row.form != MeterForm::Segmented) return;
     const int x0 = geo.x0, x1 = geo.x1, yc = geo.yc;
-    if (row.form == MeterForm::Segmented) {
-        const int lit = MeterLitSegments(row.fraction, MeterSegmentCount(x0, x1));
-        if (lit > 0) BitBlt(c.back.dc, x0, rect.top, 4 * lit, rect.height(), c.lit.dc, x0, rect.top, SRCCOPY);
-        const double hx = MeterHoldMarkerX(x0, x1, row.hold);
-        if (hx >= 0) FillRoundRect(g, skin.isLight ? skin.text : kWhite, 255, (float)hx, (float)(yc - 3), 3, 12, 1);
-    } else {
-        const double fw = MeterPlainFillWidth(x0, x1, row.fraction);
-        if (fw > 0) FillRoundRect(g, row.colour, 255, (float)x0, (float)yc, (float)fw, 6, 3);
+    const int lit = MeterLitSegments(row.fraction, MeterSegmentCount(x0, x1));
+    if (lit > 0) BitBlt(c.back.dc, x0, rect.top, 4 * lit, rect.height(), c.lit.dc, x0, rect.top, SRCCOPY);
+    const double hx = MeterHoldMarkerX(x0, x1, row.hold);
+    if (hx >= 0) FillRoundRect(g, skin.isLight ? skin.text : kWhite, 255, (float)hx, (float)(yc - 3), 3, 12, 1);
+}
+
+// The fills of the plain bars of the rows in the mask (bit i: row i), one
+// GDI+ fill per colour: under Wine each fill saves and restores the device
+// context around a GDI path, and the three compressors share a colour. The
+// rows lie apart, so one path of several figures covers the pixels their
+// fills one by one would.
+void FillPlainBars(Gdiplus::GpGraphics *g, const MeterRow *rows, unsigned mask, int w, int h) {
+    const int lw = MeterLabelWidth(w);
+    bool done[kMeterRowCount] = {};
+    for (int i = 0; i < kMeterRowCount; i++) {
+        if (done[i] || !(mask & (1u << i)) || rows[i].form != MeterForm::Plain) continue;
+        Gdiplus::GpPath *made = nullptr;
+        if (Gdiplus::DllExports::GdipCreatePath(Gdiplus::FillModeAlternate, &made) != Gdiplus::Ok) return;
+        const GpPathOwner path(made);
+        int figures = 0;
+        for (int j = i; j < kMeterRowCount; j++) {
+            if (done[j] || !(mask & (1u << j)) || rows[j].form != MeterForm::Plain || rows[j].colour != rows[i].colour)
+                continue;
+            done[j] = true;
+            const MeterRowGeometry geo = ComputeMeterRowGeometry(MeterRowRect(w, h, j), lw);
+            const double fw = geo.barVisible ? MeterPlainFillWidth(geo.x0, geo.x1, rows[j].fraction) : 0;
+            if (fw <= 0) continue;
+            AddRoundRectFigure(path.get(), (float)geo.x0, (float)geo.yc, (float)fw, 6, 3);
+            figures++;
+        }
+        if (figures) FillPathSolid(g, rows[i].colour, 255, path.get());
     }
 }
 
@@ -282,9 +310,10 @@ void PaintMeterParts(HDC dc, UiState *ui, const Engine *e, unsigned parts, const
         const int lw = MeterLabelWidth(w);
         MeterRow rows[kMeterRowCount];
         for (int i = 0; i < kMeterRowCount; i++)
-            if (parts & (1u << (1 + i))) rows[i] = ComputeMeterRow(i, ui->meters, gains, skin);
+            if (parts & (1u << (1 + i))) rows[i] = ComputeMeterRow(i, ui->meters, gains, ui->metersReadout, skin);
         for (int i = 0; i < kMeterRowCount; i++)
-            if (parts & (1u << (1 + i))) DrawMovingShapes(c, graphics.g, MeterRowRect(w, h, i), rows[i], lw, skin);
+            if (parts & (1u << (1 + i))) DrawMovingSegments(c, graphics.g, MeterRowRect(w, h, i), rows[i], lw, skin);
+        FillPlainBars(graphics.g, rows, parts >> 1, w, h);
         FlushShapes(graphics.g);
         // The values are drawn in their own buffer, which keeps their font
         // selected, and copied over: no shape reaches their rectangles.
@@ -350,8 +379,9 @@ void PaintMetersDirect(HDC dc, const UiState *ui, const Engine *e) {
         DrawStateIndicator(o.dc, graphics.g, StateOf(ui, e, skin, w), ui->fonts, w);
         const MeterGains gains = ReadMeterGains(e->meters);
         for (int i = 0; i < kMeterRowCount; i++)
-            DrawMeterRow(o.dc, graphics.g, MeterRowRect(w, h, i), ComputeMeterRow(i, ui->meters, gains, skin),
-                         MeterLabelWidth(w), skin, ui->fonts);
+            DrawMeterRow(o.dc, graphics.g, MeterRowRect(w, h, i),
+                         ComputeMeterRow(i, ui->meters, gains, ui->metersReadout, skin), MeterLabelWidth(w), skin,
+                         ui->fonts);
     }
     EndOffscreen(&o, dc, r.left, r.top);
 }

@@ -92,6 +92,7 @@ struct UiState {
     bool tabSwitchRedraw = false; // set by a change of page, consumed by the layout
 
     MeterDisplay meters;  // smoothed peaks, run on the interface tick
+    MeterReadout metersReadout;       // what the value texts show
     MeterPanelPicture metersPicture;  // what the panel showed at the last repaint request
     MeterPaintCache metersCache;      // the meters' buffers, kept between paints
     EqGraphState eq;      // selected and dragged band of the EQ graph
