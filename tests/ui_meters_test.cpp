@@ -125,6 +125,43 @@ TEST(Meters, HoldStaysFortyFiveTicksThenFallsEightPercent) {
     EXPECT_EQ(d.meterHoldTicks, 45);
 }
 
+TEST(Meters, ValueTextsAreTakenEveryThirdTickWhileTheBarsFollowEveryOne) {
+    // Tick by tick: the limiter's reduction the engine gives, whether the
+    // tick says a text may have changed, and the row's text and fraction.
+    struct Step {
+        float limiterDb;
+        bool newTexts;
+        const char *text;
+    } steps[] = {
+        {3.0f, true, "-3.0 dB"},    // a fresh readout is due at once
+        {6.0f, false, "-3.0 dB"},   // the bar follows, the number waits
+        {9.0f, false, "-3.0 dB"},
+        {9.0f, true, "-9.0 dB"},    // the third tick takes the values
+        {9.0f, false, "-9.0 dB"},
+        {9.0f, false, "-9.0 dB"},
+        {9.0f, false, "-9.0 dB"},   // due again, but nothing moved
+        {0.0f, false, "-9.0 dB"},
+        {0.0f, false, "-9.0 dB"},
+        {0.0f, true, "0 dB"},
+    };
+    const int limiterRow = 7;
+    MeterReadout readout;
+    MeterDisplay d;
+    int n = 0;
+    for (const Step &s : steps) {
+        SCOPED_TRACE("tick " + std::to_string(n++));
+        MeterGains g;
+        g.limiter_db = s.limiterDb;
+        EXPECT_EQ(TickMeterReadout(&readout, d, g), s.newTexts);
+        const MeterRow row = ComputeMeterRow(limiterRow, d, g, readout, SkinAt(0));
+        EXPECT_EQ(row.valueText, s.text);
+        EXPECT_DOUBLE_EQ(row.fraction, ComputeMeterRow(limiterRow, d, g, SkinAt(0)).fraction);
+        const MeterPartPicture pic = ComputeMeterRowPicture(limiterRow, d, g, readout, 290, 330);
+        EXPECT_STREQ(pic.text, s.text);
+        EXPECT_EQ(pic.bar, ComputeMeterRowPicture(limiterRow, d, g, 290, 330).bar);
+    }
+}
+
 TEST(Meters, StoppedEngineFallsPeaksAndEmptiesGains) {
     EngineMeters m;
     m.in_peak = 0.9f;

@@ -113,6 +113,7 @@ protected:
         engine->flags.micMuted.store(s.muted ? 1 : 0);
         engine->flags.beepHeld.store(s.beep ? 1 : 0);
         voice.fx_type = s.effect;
+        ui.metersReadout = MeterReadout{ui.meters, s.gains, 0};
     }
     std::vector<uint32_t> Direct() {
         Canvas c(kW, kH);
