@@ -7,6 +7,10 @@
 # RUNS (3) runs of each, SECONDS (20) of clicks analysed per run. The
 # programs measured can be others (an older build, for a before/after):
 # ORVALEN_NATIVE_EXE and ORVALEN_WIN_EXE. Full outputs go to build/bench/.
+# Under Wine the probe also runs orvalen_loopback_peer.exe, the audio
+# library's shortest trip to each output there (bench/live/loopback_peer.cpp):
+# what the program takes beyond it is its own, what that takes beyond the
+# sound server's loopback is Wine's.
 set -eu
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -17,6 +21,7 @@ export WINEDEBUG=-all
 NATIVE=${ORVALEN_NATIVE_EXE:-$ROOT/build/bin/orvalen}
 WINEXE=${ORVALEN_WIN_EXE:-$ROOT/build/win/orvalen-cli.exe}
 PROBE=$ROOT/build/bin/orvalen_latency_bench
+PEER=$ROOT/build/win/orvalen_loopback_peer.exe
 OUT=build/bench
 mkdir -p "$OUT"
 RUNFOR=$((SECS + 70))
@@ -38,5 +43,6 @@ i=1
 while [ "$i" -le "$RUNS" ]; do
   one native "$NATIVE"
   one wine wine "$WINEXE"
+  one wine-peer wine "$PEER"
   i=$((i + 1))
 done
